@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the normal build, then the sanitized one.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+bash "$root/scripts/setup.sh" all
+bash "$root/scripts/build.sh" build
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+bash "$root/scripts/build.sh" build-asan -DORVANE_SANITIZE=ON
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -LE nosan)

@@ -1,0 +1,33 @@
+// Drawing: the board renderer and the frame with its status bar, on Allegro.
+#ifndef DRAW_H
+#define DRAW_H
+
+#include <allegro.h>
+#include "game.h"
+
+struct PLAY_STATE;
+
+// Set up at start-up, valid until release.
+extern DATAFILE *dat;
+extern COLOR_MAP light_table;
+extern BITMAP *buffer;
+
+enum {
+  DRAW_EXPLOSIONS = 1,
+  DRAW_BALL_SIDEWAYS = 2,
+  DRAW_BALL_UP = 4,
+  DRAW_BALL_DOWN = 8,
+  DRAW_ARROWS = 16
+};
+
+void draw_sprite_helper(BITMAP *bitmap, BITMAP *sprite, int x, int y);
+void draw_tile(BITMAP *bitmap, unsigned char code, int column, int row, int x, int y, int time);
+void draw_ball_or_explosion(BITMAP *bitmap, int flags, unsigned char code, int column, int row,
+                            int x, int y, int phase, int clock, int lift);
+void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time);
+FLYING_BALL *ball_mergesort(FLYING_BALL *list);
+
+void draw_tile_and_sprite(int tile, int x, int y);
+void draw_the_game(PLAY_STATE *ps);
+
+#endif

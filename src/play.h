@@ -1,0 +1,59 @@
+// The play state: level, edited grid, tile stock and selection; the rules of play that are not board physics.
+#ifndef PLAY_H
+#define PLAY_H
+
+#include "game.h"
+#include "levels.h"
+
+enum {
+  PLAY_SOLVED = 1,
+  PLAY_FAILED = 2,
+  PLAY_CREDITS = 4,
+  PLAY_FAST = 8
+};
+
+constexpr int CREDITS_PERIOD = 3584;  // credits_scroll runs 0..3583
+
+struct PLAY_STATE {
+  LEVEL *level;
+  int n_levels;
+  int level_number;
+  int max_level;
+  GAME *game;
+  int flags;
+  unsigned char grid[BOARD_CELLS];
+  int ball_and_hole_count;
+  int tile_count[TILE_KINDS];
+  int current_tile;
+  int prev_mouse_b;
+  int credits_scroll;
+};
+
+// What the logic tick reads of the player; the game plugs in Allegro's mouse and key buffer,
+// tests and replays a scripted input.
+struct INPUT_HOOKS {
+  void (*mouse)(int *x, int *y, int *b);
+  int (*keypressed)(void);
+  int (*readkey)(void);   // scancode in bits 8..15, as Allegro's readkey
+};
+void set_input_hooks(const INPUT_HOOKS *hooks);
+
+constexpr int KEY_SCANCODE_ESC = 59;
+
+void init_level(PLAY_STATE *ps);
+void set_current_tile(PLAY_STATE *ps, int tile);
+void reduce_tile_count(PLAY_STATE *ps);
+int update_the_game(PLAY_STATE *ps);
+
+// Placing and erasing at board cell (cx, cy) with the current tile, as a click of the editor does,
+// stock and selection included but without the click sound. The editor and orvane-levels share it.
+enum EDIT_RESULT {
+  EDIT_DONE = 0,
+  EDIT_NO_TILE,          // no tile selected
+  EDIT_BORDER,           // not an interior cell
+  EDIT_OCCUPIED,         // placing on a cell that is not empty
+  EDIT_NOTHING_TO_ERASE  // erasing an empty cell or a hole
+};
+EDIT_RESULT edit_cell(PLAY_STATE *ps, int cx, int cy);
+
+#endif
