@@ -1,8 +1,243 @@
-// The board renderer (placeholder).
+// The board renderer: ground, balls with their shadows, jumps, explosions and arrows, back to front.
+// datids.h goes before Allegro, whose DAT_PALETTE macro would hide our constant of that name.
+#include "datids.h"
 #include "draw.h"
 
-void draw_sprite_helper(BITMAP *, BITMAP *, int, int) {}
-void draw_tile(BITMAP *, unsigned char, int, int, int, int, int) {}
-void draw_ball_or_explosion(BITMAP *, int, unsigned char, int, int, int, int, int, int, int) {}
-void draw_level(BITMAP *, GAME *, const unsigned char *, int) {}
-FLYING_BALL *ball_mergesort(FLYING_BALL *list) { return list; }
+// Bomb frames: a slow swell and back, 37 37 37 37 37 38 38 38 39 ... 38.
+static constexpr int bomb_datid[16] = {
+  DAT_BOMB, DAT_BOMB, DAT_BOMB, DAT_BOMB, DAT_BOMB,
+  DAT_BOMB + 1, DAT_BOMB + 1, DAT_BOMB + 1,
+  DAT_BOMB + 2, DAT_BOMB + 2, DAT_BOMB + 2, DAT_BOMB + 2, DAT_BOMB + 2,
+  DAT_BOMB + 1, DAT_BOMB + 1, DAT_BOMB + 1
+};
+
+static constexpr int explosion_datid[16] = {
+  DAT_EXPLOSION, DAT_EXPLOSION, DAT_EXPLOSION + 1, DAT_EXPLOSION + 1,
+  DAT_EXPLOSION + 2, DAT_EXPLOSION + 2, DAT_EXPLOSION + 2,
+  DAT_EXPLOSION + 3, DAT_EXPLOSION + 3, DAT_EXPLOSION + 3,
+  DAT_EXPLOSION + 4, DAT_EXPLOSION + 4, DAT_EXPLOSION + 4,
+  DAT_EXPLOSION + 5, DAT_EXPLOSION + 5, DAT_EXPLOSION + 5
+};
+
+static constexpr int arrow_y_offset[16] = {
+  -4, -4, -4, -4, -4, -3, -3, -3, -2, -2, -2, -2, -2, -3, -3, -3
+};
+
+static BITMAP *sprite(int id)
+{
+  return static_cast<BITMAP *>(dat[id].dat);
+}
+
+// Position in a 16-step animation. Done in unsigned arithmetic so that a clock counting down
+// (rolling left or up) wraps 0, 15, 14, ... without signed overflow.
+static int step16(int n)
+{
+  return static_cast<int>(static_cast<unsigned>(n) & 15u);
+}
+
+void draw_sprite_helper(BITMAP *bitmap, BITMAP *sprite, int x, int y)
+{
+  if (color_map)
+    draw_lit_sprite(bitmap, sprite, x, y, 128);
+  else
+    draw_sprite(bitmap, sprite, x, y);
+}
+
+void draw_tile(BITMAP *bitmap, unsigned char code, int column, int row, int x, int y, int time)
+{
+  switch (code) {
+  case CELL_WALL:
+    draw_sprite_helper(bitmap, sprite(DAT_WALL), x, y);
+    break;
+  case CELL_BRICK:
+    draw_sprite_helper(bitmap, sprite(DAT_BRICK), x, y);
+    break;
+  case CELL_DEFLECT_UP_RIGHT:
+    draw_sprite_helper(bitmap, sprite(DAT_DEFLECT_UP_RIGHT), x, y + 12);
+    break;
+  case CELL_DEFLECT_DOWN_RIGHT:
+    draw_sprite_helper(bitmap, sprite(DAT_DEFLECT_DOWN_RIGHT), x, y + 12);
+    break;
+  case CELL_BOMB:
+    draw_sprite_helper(bitmap, sprite(DAT_FLOOR), x, y + 12);
+    draw_sprite_helper(bitmap, sprite(bomb_datid[step16((time >> 2) - column - row)]), x, y - 6);
+    break;
+  case CELL_RAMP:
+    draw_sprite_helper(bitmap, sprite(DAT_RAMP), x, y + 12);
+    break;
+  case CELL_PIT:
+    draw_sprite_helper(bitmap, sprite(DAT_PIT), x, y + 12);
+    break;
+  case CELL_HOLE:
+    draw_sprite_helper(bitmap, sprite(DAT_HOLE), x, y + 12);
+    break;
+  case CELL_HOLE_FILLED:
+    draw_sprite_helper(bitmap, sprite(DAT_HOLE_FILLED), x, y + 12);
+    break;
+  default:
+    draw_sprite_helper(bitmap, sprite(DAT_FLOOR), x, y + 12);
+    break;
+  }
+}
+
+void draw_ball_or_explosion(BITMAP *bitmap, int flags, unsigned char code, int column, int row,
+                            int x, int y, int phase, int clock, int lift)
+{
+  int frame, dx = 0, dy = 0;
+  switch (code) {
+  case CELL_BALL_LEFT:
+    if (!(flags & DRAW_BALL_SIDEWAYS)) return;
+    frame = DAT_BALL_HORIZONTAL + step16(0 - clock);
+    dx = -2 * phase;
+    break;
+  case CELL_BALL_RIGHT:
+    if (!(flags & DRAW_BALL_SIDEWAYS)) return;
+    frame = DAT_BALL_HORIZONTAL + step16(clock);
+    dx = 2 * phase;
+    break;
+  case CELL_BALL_UP:
+    if (!(flags & DRAW_BALL_UP)) return;
+    frame = DAT_BALL_VERTICAL + step16(0 - clock);
+    dy = (8 - 28 * phase) >> 4;
+    break;
+  case CELL_BALL_DOWN:
+    if (!(flags & DRAW_BALL_DOWN)) return;
+    frame = DAT_BALL_VERTICAL + step16(clock);
+    dy = (28 * phase + 8) >> 4;
+    break;
+  case CELL_BALL_LEFT_HELD:
+  case CELL_BALL_RIGHT_HELD:
+  case CELL_BALL_UP_HELD:
+  case CELL_BALL_DOWN_HELD:
+    if (!(flags & DRAW_BALL_SIDEWAYS)) return;
+    frame = DAT_BALL_VERTICAL;
+    break;
+  default:
+    if (code >= CELL_EXPLOSION && code < CELL_CODES) {
+      if (!(flags & DRAW_EXPLOSIONS)) return;
+      int n = (code - CELL_EXPLOSION) & 3;  // explosions and detonating bombs animate alike
+      draw_sprite_helper(bitmap, sprite(explosion_datid[step16(clock - 4 * n)]), x, y + 2);
+    }
+    return;
+  }
+
+  int bx = x + dx + 4;
+  COLOR_MAP *saved = color_map;
+  color_map = &light_table;
+  draw_trans_sprite(bitmap, sprite(DAT_SHADOW), bx, y + dy + 15);
+  color_map = saved;
+
+  draw_sprite_helper(bitmap, sprite(frame), bx, y + dy + lift + 8);
+
+  if (flags & DRAW_ARROWS) {
+    int arrow = DAT_ARROW_LEFT + ((code - CELL_BALL_LEFT) & 3);
+    int bob = arrow_y_offset[step16((clock >> 1) - column - row)];
+    draw_sprite_helper(bitmap, sprite(arrow), bx, y + dy + lift + bob);
+  }
+}
+
+static bool is_occupant(unsigned char code)
+{
+  return (code >= CELL_BALL_LEFT && code <= CELL_BALL_DOWN_HELD) ||
+         (code >= CELL_EXPLOSION && code < CELL_CODES);
+}
+
+// Rise over the first cycle of a jump, fall over the second: (t^2 - 32t) >> 3 for t = 0..31.
+static int jump_lift(const FLYING_BALL *ball, int phase)
+{
+  if (ball->air_time != 0) return (phase * phase - 32 * phase) >> 3;
+  return (phase * phase - 256) >> 3;
+}
+
+void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time)
+{
+  int phase = 0, clock = time, arrows = DRAW_ARROWS;
+  FLYING_BALL *cursor = nullptr;
+  if (game) {
+    phase = game->phase;
+    clock = phase;
+    arrows = 0;
+    game->flying = ball_mergesort(game->flying);
+    cursor = game->flying;
+  }
+
+  color_map = nullptr;
+
+  for (int r = 0; r < BOARD_H; r++) {
+    int y = 28 * r;
+    const unsigned char *row = grid + BOARD_W * r;
+
+    for (int c = 0; c < BOARD_W; c++) {
+      unsigned char code = row[c];
+      if (is_occupant(code)) code = game ? game->under[BOARD_W * r + c] : CELL_EMPTY;
+      draw_tile(bitmap, code, c, r, 32 * c, y, time);
+    }
+
+    // Balls on their way down from the row behind stand in front of this row's ground.
+    if (phase != 0 && r >= 1) {
+      for (int c = 0; c < BOARD_W; c++)
+        draw_ball_or_explosion(bitmap, arrows | DRAW_BALL_DOWN, grid[BOARD_W * (r - 1) + c], c, r - 1,
+                               32 * c, y - 28, phase, clock, 0);
+    }
+
+    for (int c = 0; c < BOARD_W; c++)
+      draw_ball_or_explosion(bitmap, arrows | DRAW_BALL_UP, row[c], c, r, 32 * c, y, phase, clock, 0);
+
+    int rest = arrows | DRAW_EXPLOSIONS | DRAW_BALL_SIDEWAYS | (phase == 0 ? DRAW_BALL_DOWN : 0);
+    for (int c = 0; c < BOARD_W; c++)
+      draw_ball_or_explosion(bitmap, rest, row[c], c, r, 32 * c, y, phase, clock, 0);
+
+    while (cursor) {
+      if (r != BOARD_H - 1) {
+        int key = cursor->y + (cursor->direction == CELL_BALL_DOWN ? 1 : 0);
+        if (key > r) break;
+      }
+      draw_ball_or_explosion(bitmap, DRAW_BALL_SIDEWAYS | DRAW_BALL_UP | DRAW_BALL_DOWN,
+                             cursor->direction, cursor->x, cursor->y, 32 * cursor->x,
+                             28 * cursor->y, phase, phase, jump_lift(cursor, phase));
+      cursor = cursor->next;
+    }
+  }
+
+  rectfill(bitmap, 0, 432, 639, 479, COLOR_BACKGROUND);
+}
+
+static int sort_key(const FLYING_BALL *ball)
+{
+  int key = 2 * ball->y;
+  if (ball->direction == CELL_BALL_DOWN) key += 2;
+  if (ball->direction == CELL_BALL_UP) key -= 1;
+  return key;
+}
+
+FLYING_BALL *ball_mergesort(FLYING_BALL *list)
+{
+  if (!list || !list->next) return list;
+
+  // The first half keeps floor(n / 2) nodes.
+  FLYING_BALL *slow = list, *fast = list->next->next;
+  while (fast && fast->next) {
+    slow = slow->next;
+    fast = fast->next->next;
+  }
+  FLYING_BALL *second = slow->next;
+  slow->next = nullptr;
+
+  FLYING_BALL *a = ball_mergesort(list);
+  FLYING_BALL *b = ball_mergesort(second);
+
+  // Ties go to the second half, so equal keys come out reversed.
+  FLYING_BALL *head = nullptr, **tail = &head;
+  while (a && b) {
+    if (sort_key(a) < sort_key(b)) {
+      *tail = a;
+      a = a->next;
+    } else {
+      *tail = b;
+      b = b->next;
+    }
+    tail = &(*tail)->next;
+  }
+  *tail = a ? a : b;
+  return head;
+}

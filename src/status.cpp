@@ -1,9 +1,181 @@
-// The frame: status bar, pointer and credits (placeholder).
+// The frame: the board, the status bar with its palette and buttons, the credits and the pointer.
+// datids.h goes before Allegro, whose DAT_PALETTE macro would hide our constant of that name.
+#include "datids.h"
 #include "draw.h"
+#include "play.h"
+#include "timeloop.h"
 
 DATAFILE *dat;
 COLOR_MAP light_table;
 BITMAP *buffer;
 
-void draw_tile_and_sprite(int, int, int) {}
-void draw_the_game(PLAY_STATE *) {}
+static const char *const credits[] = {
+  "",
+  "Thank you for playing",
+  "",
+  "Orvane",
+  "",
+  "Made by the Orvane team",
+  "in one long day of building,",
+  "just for the fun of puzzles",
+  "",
+  "",
+  "",
+  "Written in C++17",
+  "on Allegro 4 and DUMB.",
+  "Every picture is drawn",
+  "by code, pixel by pixel,",
+  "and the music and sounds",
+  "are composed and mixed",
+  "by code as well.",
+  "",
+  "This game uses",
+  "",
+  "Allegro",
+  "liballeg.org",
+  "",
+  "DUMB",
+  "dumb.sourceforge.net",
+  "",
+  "May all your holes be filled",
+  "and every bomb go off on time",
+  "",
+  "and",
+  "",
+  "UNTIL NEXT TIME!",
+  "",
+  "The Orvane team",
+  "See readme.txt for",
+  "contact details",
+  "and instructions on",
+  "designing your own levels!",
+  nullptr
+};
+
+static_assert(sizeof credits / sizeof credits[0] == 40, "39 credit lines and the end marker");
+
+// Top-left corners of the status-bar items; the click regions are the same.
+constexpr int BAR_Y = 432;
+constexpr int PALETTE_STEP = 40;
+constexpr int BUTTON_X = 520;         // start, or the speed button
+constexpr int RIGHT_X = 600;          // reset/stop, or replay above back-to-editing
+constexpr int LEVEL_ROW_Y = 464;
+constexpr int PREV_X = 520;
+constexpr int NEXT_X = 576;
+constexpr int LEVEL_NUMBER_X = 572;   // right edge of the number
+constexpr int LEVEL_NUMBER_Y = 468;
+
+static BITMAP *sprite(int id)
+{
+  return static_cast<BITMAP *>(dat[id].dat);
+}
+
+static void plain(int id, int x, int y)
+{
+  draw_sprite(buffer, sprite(id), x, y);
+}
+
+// Half brightness through the light table; the caller has set color_map to it.
+static void dimmed(int id, int x, int y)
+{
+  draw_lit_sprite(buffer, sprite(id), x, y, 128);
+}
+
+// 4, 5, ... 11, then 12, 11, ... 5 over 64 ticks, each held 4 ticks.
+static int pulse_colour(int t)
+{
+  if (t & 32) return COLOR_PULSE + 8 - ((t & 31) >> 2);
+  return COLOR_PULSE + ((t & 31) >> 2);
+}
+
+void draw_tile_and_sprite(int tile, int x, int y)
+{
+  draw_tile(buffer, static_cast<unsigned char>(tile), 0, 0, x, y, logic_time);
+  if (tile == CELL_EMPTY) {
+    draw_ball_or_explosion(buffer, DRAW_EXPLOSIONS, CELL_EXPLOSION, 0, 0, x, y, 0, logic_time, 0);
+  } else if (tile >= CELL_BALL_LEFT && tile <= CELL_BALL_DOWN) {
+    // The kind doubles as the column, so the four ball buttons' arrows bob in a wave.
+    draw_ball_or_explosion(buffer, DRAW_BALL_SIDEWAYS | DRAW_BALL_UP | DRAW_BALL_DOWN | DRAW_ARROWS,
+                           static_cast<unsigned char>(tile), tile, 0, x, y, 0, logic_time, 0);
+  }
+}
+
+static void draw_credits(int scroll)
+{
+  int x1, y1, x2, y2;
+  get_clip_rect(buffer, &x1, &y1, &x2, &y2);
+  set_clip_rect(buffer, x1, BAR_Y, x2, y2);
+  int centre = (sprite(DAT_CREDITS_FRAME)->w + BUTTON_X) >> 1;
+  for (int i = 0; credits[i]; i++)
+    textout_centre_ex(buffer, font, credits[i], centre, 480 + 10 * i - (scroll >> 3), COLOR_CREDITS, -1);
+  set_clip_rect(buffer, x1, 0, x2, y2);
+  plain(DAT_CREDITS_FRAME, 0, BAR_Y);
+}
+
+static void draw_running_bar(const PLAY_STATE *ps)
+{
+  plain(ps->flags & PLAY_FAST ? DAT_BUTTON_FAST : DAT_BUTTON_NORMAL, BUTTON_X, BAR_Y);
+  if (ps->flags & PLAY_SOLVED) {
+    if (ps->flags & PLAY_CREDITS)
+      draw_credits(ps->credits_scroll);
+    else
+      plain(DAT_STATUS_SOLVED, 0, BAR_Y);
+    plain(DAT_BUTTON_REPLAY, RIGHT_X, BAR_Y);
+    plain(DAT_BUTTON_EDIT, RIGHT_X, BAR_Y + 16);
+  } else {
+    plain(ps->flags & PLAY_FAILED ? DAT_STATUS_FAILED : DAT_STATUS_RUNNING, 0, BAR_Y);
+    plain(DAT_BUTTON_RESET, RIGHT_X, BAR_Y);
+  }
+}
+
+static void draw_editing_bar(const PLAY_STATE *ps)
+{
+  for (int i = 0; i < TILE_KINDS; i++) {
+    int x = PALETTE_STEP * i;
+    color_map = ps->tile_count[i] ? nullptr : &light_table;
+    if (i == ps->current_tile) rectfill(buffer, x, BAR_Y, x + PALETTE_STEP - 1, 479, pulse_colour(logic_time));
+    draw_tile_and_sprite(i, x + 4, 430);
+    textprintf_right_ex(buffer, font, x + 36, 472, ps->tile_count[i] ? COLOR_NUMBER : COLOR_EXHAUSTED, -1,
+                        "%d", ps->tile_count[i]);
+  }
+  color_map = &light_table;
+  if (ps->ball_and_hole_count)
+    plain(DAT_BUTTON_START, BUTTON_X, BAR_Y);
+  else
+    dimmed(DAT_BUTTON_START, BUTTON_X, BAR_Y);
+  plain(DAT_BUTTON_RESET, RIGHT_X, BAR_Y);
+}
+
+void draw_the_game(PLAY_STATE *ps)
+{
+  // One reading of the pointer, so the pointer and the tile beside it agree.
+  int mx = mouse_x, my = mouse_y;
+
+  if (ps->game) {
+    draw_level(buffer, ps->game, ps->game->top, logic_time);
+    draw_running_bar(ps);
+  } else {
+    draw_level(buffer, nullptr, ps->grid, logic_time);
+    draw_editing_bar(ps);
+  }
+
+  textprintf_right_ex(buffer, font, LEVEL_NUMBER_X, LEVEL_NUMBER_Y, COLOR_NUMBER, -1, "%d", ps->level_number);
+  color_map = &light_table;
+  if (ps->level->prev)
+    plain(DAT_BUTTON_PREV, PREV_X, LEVEL_ROW_Y);
+  else
+    dimmed(DAT_BUTTON_PREV, PREV_X, LEVEL_ROW_Y);
+  if (ps->level_number >= ps->max_level)
+    dimmed(DAT_BUTTON_NEXT, NEXT_X, LEVEL_ROW_Y);
+  else
+    plain(DAT_BUTTON_NEXT, NEXT_X, LEVEL_ROW_Y);
+  plain(DAT_BUTTON_QUIT, RIGHT_X, LEVEL_ROW_Y);
+
+  if (!ps->game && my <= 431 && ps->current_tile != -1) {
+    color_map = &light_table;
+    draw_tile_and_sprite(ps->current_tile, mx + 8, my + 8);
+  }
+  plain(DAT_POINTER, mx, my);
+
+  blit(buffer, screen, 0, 0, 0, 0, 640, 480);
+}
