@@ -1,7 +1,342 @@
-// The board's rules (placeholder until the simulation lands).
+// The board's rules: the 16-tick cycle, ball look-ahead and movement, explosions and their sound.
 #include "propag.h"
+#include <cstdlib>
+#include "datids.h"
+#include "sound.h"
+
+// Indexed by moving code - 9 (left, right, up, down).
+static constexpr unsigned char ball_reverse[4] = {CELL_BALL_RIGHT, CELL_BALL_LEFT, CELL_BALL_DOWN, CELL_BALL_UP};
+static constexpr unsigned char deflect_up_right[4] = {CELL_BALL_DOWN, CELL_BALL_UP, CELL_BALL_RIGHT, CELL_BALL_LEFT};
+static constexpr unsigned char deflect_down_right[4] = {CELL_BALL_UP, CELL_BALL_DOWN, CELL_BALL_LEFT, CELL_BALL_RIGHT};
+static constexpr int dir_dx[4] = {-1, 1, 0, 0};
+static constexpr int dir_dy[4] = {0, 0, -1, 1};
+
+constexpr int HELD = CELL_BALL_LEFT_HELD - CELL_BALL_LEFT;  // held code = moving code + 4
+constexpr int HISTORY_SIZE = 16;
+
+// The explosions of one tick, weighted left and right; played as one sound at the end of the tick.
+static int explosion_lvol;
+static int explosion_rvol;
+
+static inline bool is_moving(int c) { return c >= CELL_BALL_LEFT && c <= CELL_BALL_DOWN; }
+static inline bool is_held(int c) { return c >= CELL_BALL_LEFT_HELD && c <= CELL_BALL_DOWN_HELD; }
+static inline bool is_ball(int c) { return c >= CELL_BALL_LEFT && c <= CELL_BALL_DOWN_HELD; }
+static inline bool is_detonating(int c) { return c >= CELL_DETONATING && c < CELL_DETONATING + 4; }
+static inline bool on_board(int x, int y) { return x >= 0 && x < BOARD_W && y >= 0 && y < BOARD_H; }
+static inline bool on_border(int x, int y) { return x == 0 || x == BOARD_W - 1 || y == 0 || y == BOARD_H - 1; }
+
+static void create_explosion(GAME *game, int x, int y, int phase)
+{
+  int i = x + BOARD_W * y;
+  unsigned char &top = game->top[i];
+  unsigned char &under = game->under[i];
+  int c = top;
+  switch (c) {
+  case CELL_EMPTY: case CELL_PIT: case CELL_HOLE: case CELL_HOLE_FILLED:
+    under = c;
+    break;
+  case CELL_WALL: case CELL_BRICK: case CELL_DEFLECT_UP_RIGHT: case CELL_DEFLECT_DOWN_RIGHT: case CELL_RAMP:
+    under = CELL_EMPTY;
+    break;
+  case CELL_BOMB:
+    under = CELL_EMPTY;
+    top = CELL_DETONATING + phase;
+    return;
+  case CELL_DETONATING: case CELL_DETONATING + 1: case CELL_DETONATING + 2: case CELL_DETONATING + 3:
+    top = CELL_DETONATING + phase;
+    return;
+  case CELL_EXPLOSION: case CELL_EXPLOSION + 1: case CELL_EXPLOSION + 2: case CELL_EXPLOSION + 3:
+    break;
+  default:
+    if (!is_ball(c)) return;  // nothing else can be on a board
+    game->n_balls--;
+    if (under == CELL_DEFLECT_UP_RIGHT || under == CELL_DEFLECT_DOWN_RIGHT || under == CELL_RAMP) under = CELL_EMPTY;
+    break;
+  }
+  top = CELL_EXPLOSION + phase;
+  if (on_border(x, y)) under = CELL_WALL;  // the border always closes again
+  explosion_lvol += 78 - 4 * x;
+  explosion_rvol += 4 * x + 2;
+}
+
+static void sound_explosions()
+{
+  if (explosion_lvol == 0 && explosion_rvol == 0) return;
+  int t = explosion_lvol + explosion_rvol;
+  play_sound(DAT_SND_EXPLOSION, t < 128 ? t : 128, explosion_rvol * 255 / t);
+  explosion_lvol = explosion_rvol = 0;
+}
+
+static void propagate_explosions(GAME *game, int a)
+{
+  unsigned char *top = game->top;
+  const unsigned char ending_explosion = CELL_EXPLOSION + a;
+  const unsigned char ending_bomb = CELL_DETONATING + a;
+  for (int i = 0; i < BOARD_CELLS; i++)
+    if (top[i] == ending_explosion || top[i] == ending_bomb) top[i] = game->under[i];
+
+  // Bombs that this pass sets off or re-phases carry phase a and so wait for the next step.
+  for (int y = 1; y < BOARD_H - 1; y++) {
+    for (int x = 1; x < BOARD_W - 1; x++) {
+      int i = x + BOARD_W * y;
+      if (!is_detonating(top[i]) || top[i] == ending_bomb) continue;
+      top[i] -= CELL_DETONATING - CELL_EXPLOSION;
+      create_explosion(game, x - 1, y - 1, a);
+      create_explosion(game, x, y - 1, a);
+      create_explosion(game, x + 1, y - 1, a);
+      create_explosion(game, x - 1, y, a);
+      create_explosion(game, x + 1, y, a);
+      create_explosion(game, x - 1, y + 1, a);
+      create_explosion(game, x, y + 1, a);
+      create_explosion(game, x + 1, y + 1, a);
+      for (FLYING_BALL **link = &game->flying; *link;) {
+        FLYING_BALL *b = *link;
+        if (is_held(b->direction) && b->x + 1 >= x && b->x <= x + 1 && b->y + 1 >= y && b->y <= y + 1) {
+          game->n_balls--;
+          *link = b->next;
+          free(b);
+        } else {
+          link = &b->next;
+        }
+      }
+    }
+  }
+}
+
+// Decides the next move of the ball whose code is *ball; under is its cell of the under layer, or
+// null for a ball in the air. Returns 1 when the ball is gone.
+static int ball_look_ahead(GAME *game, unsigned char *ball, unsigned char *under, int x, int y)
+{
+  int d = *ball;
+  if (!is_moving(d)) return 0;
+  unsigned char seen_d[HISTORY_SIZE], seen_under[HISTORY_SIZE];
+  int seen = 0;
+  bool bounced = false, deflected = false;
+  int result = 0;
+  for (;;) {
+    if (seen == HISTORY_SIZE) {
+      *ball = d + HELD;
+      return 0;
+    }
+    unsigned char u = under ? *under : 0;
+    for (int k = 0; k < seen; k++) {
+      if (seen_d[k] == d && seen_under[k] == u) {  // turning on the spot: stay put, facing d
+        *ball = d + HELD;
+        return 0;
+      }
+    }
+    seen_d[seen] = d;
+    seen_under[seen] = u;
+    seen++;
+
+    if (under) {
+      switch (*under) {
+      case CELL_DEFLECT_UP_RIGHT:
+        *under = CELL_DEFLECT_DOWN_RIGHT;
+        d = deflect_up_right[d - CELL_BALL_LEFT];
+        *ball = d;
+        deflected = true;
+        break;
+      case CELL_DEFLECT_DOWN_RIGHT:
+        *under = CELL_DEFLECT_UP_RIGHT;
+        d = deflect_down_right[d - CELL_BALL_LEFT];
+        *ball = d;
+        deflected = true;
+        break;
+      case CELL_RAMP:
+        return 0;  // launched by the look-ahead's launch scan
+      case CELL_PIT:
+        game->n_balls--;
+        *ball = CELL_PIT;
+        play_sound(DAT_SND_DROP, 128, column_pan(x));
+        return 1;
+      case CELL_HOLE:
+        game->n_balls--;
+        game->n_holes--;
+        *ball = CELL_HOLE_FILLED;
+        play_sound(DAT_SND_DROP, 128, column_pan(x));
+        return 1;
+      default:
+        break;
+      }
+    }
+
+    int tx = x + dir_dx[d - CELL_BALL_LEFT], ty = y + dir_dy[d - CELL_BALL_LEFT];
+    if (!on_board(tx, ty)) {
+      create_explosion(game, x, y, 0);
+      return 1;
+    }
+    int target = game->top[tx + BOARD_W * ty];
+    if (target == CELL_WALL) {
+      d = ball_reverse[d - CELL_BALL_LEFT];
+      *ball = d;
+      bounced = true;
+      continue;
+    }
+    if (target == CELL_BRICK) {
+      // Breaking a brick is not a bounce, and the board has changed: start the history afresh.
+      create_explosion(game, tx, ty, 0);
+      d = ball_reverse[d - CELL_BALL_LEFT];
+      *ball = d;
+      seen = 0;
+      continue;
+    }
+    if (target == CELL_BOMB) {
+      *ball = d + HELD;
+      create_explosion(game, tx, ty, 0);
+    } else if (is_ball(target)) {
+      create_explosion(game, tx, ty, 0);
+      create_explosion(game, x, y, 0);
+      result = 1;
+    }
+    break;
+  }
+  if (bounced) play_sound(DAT_SND_BOUNCE, 64, column_pan(x));
+  if (deflected) play_sound(DAT_SND_DEFLECT, 64, column_pan(x));
+  return result;
+}
+
+static void all_balls_look_ahead(GAME *game)
+{
+  for (int y = 0; y < BOARD_H; y++)
+    for (int x = 0; x < BOARD_W; x++) {
+      int i = x + BOARD_W * y;
+      if (is_moving(game->top[i])) ball_look_ahead(game, &game->top[i], &game->under[i], x, y);
+    }
+
+  for (FLYING_BALL **link = &game->flying; *link;) {
+    FLYING_BALL *b = *link;
+    if (ball_look_ahead(game, &b->direction, nullptr, b->x, b->y)) {
+      game->n_balls--;
+      *link = b->next;
+      free(b);
+    } else {
+      link = &b->next;
+    }
+  }
+
+  for (int y = 0; y < BOARD_H; y++) {
+    for (int x = 0; x < BOARD_W; x++) {
+      int i = x + BOARD_W * y;
+      int code = game->top[i];
+      if (!is_moving(code) || game->under[i] != CELL_RAMP) continue;
+      int nx = x + dir_dx[code - CELL_BALL_LEFT], ny = y + dir_dy[code - CELL_BALL_LEFT];
+      bool exploded = false;
+      for (FLYING_BALL **link = &game->flying; *link;) {
+        FLYING_BALL *b = *link;
+        bool on_ramp = b->x == x && b->y == y;
+        if (on_ramp || (b->x == nx && b->y == ny)) {
+          game->n_balls--;
+          if (!exploded) create_explosion(game, x, y, 0);
+          if (!on_ramp) create_explosion(game, nx, ny, 0);
+          exploded = true;
+          *link = b->next;
+          free(b);
+        } else {
+          link = &b->next;
+        }
+      }
+      if (!exploded) {
+        FLYING_BALL *b = static_cast<FLYING_BALL *>(malloc(sizeof(FLYING_BALL)));
+        if (!b) break;  // not launched: it rolls on from its ramp; the rest of the row waits
+        b->next = game->flying;
+        b->x = static_cast<unsigned char>(x);
+        b->y = static_cast<unsigned char>(y);
+        b->air_time = 1;
+        b->direction = static_cast<unsigned char>(code);
+        game->flying = b;
+        game->top[i] = game->under[i];
+      }
+      play_sound(DAT_SND_LAUNCH, 128, column_pan(x));
+    }
+  }
+}
+
+// Returns 1 when the ball stands on a cell that holds it, 0 when it is on a pit or hole or exploded.
+static int move_ball_to(GAME *game, int code, int x, int y)
+{
+  int i = x + BOARD_W * y;
+  int c = game->top[i];
+  switch (c) {
+  case CELL_EMPTY: case CELL_DEFLECT_UP_RIGHT: case CELL_DEFLECT_DOWN_RIGHT: case CELL_RAMP: case CELL_HOLE_FILLED:
+    game->under[i] = c;
+    game->top[i] = code + HELD;
+    return 1;
+  case CELL_PIT: case CELL_HOLE:
+    game->under[i] = c;
+    game->top[i] = code + HELD;
+    return 0;
+  default:
+    game->n_balls--;
+    create_explosion(game, x, y, 0);
+    return 0;
+  }
+}
+
+static void move_balls(GAME *game)
+{
+  unsigned char *top = game->top;
+  for (int y = 0; y < BOARD_H; y++)
+    for (int x = 0; x < BOARD_W; x++) {
+      int i = x + BOARD_W * y;
+      int code = top[i];
+      if (!is_moving(code)) continue;
+      int nx = x + dir_dx[code - CELL_BALL_LEFT], ny = y + dir_dy[code - CELL_BALL_LEFT];
+      if (on_board(nx, ny)) {
+        move_ball_to(game, code, nx, ny);
+        top[i] = game->under[i];
+      } else {  // only a grid without its wall border gets here
+        create_explosion(game, x, y, 0);
+      }
+    }
+
+  for (FLYING_BALL **link = &game->flying; *link;) {
+    FLYING_BALL *b = *link;
+    int code = b->direction;
+    // A ball in the air is held only when it faces a bomb that has not blasted it yet. Held means
+    // it does not travel this cycle, as on the board; it cannot hover, so it comes down on the
+    // cell it is over, as the moving ball it becomes. This keeps every ball counted and leaves no
+    // held code behind.
+    if (is_held(code)) {
+      code -= HELD;
+    } else {
+      int nx = b->x + dir_dx[code - CELL_BALL_LEFT], ny = b->y + dir_dy[code - CELL_BALL_LEFT];
+      if (!on_board(nx, ny)) {  // only a grid without its wall border gets here
+        game->n_balls--;
+        *link = b->next;
+        free(b);
+        continue;
+      }
+      b->x = static_cast<unsigned char>(nx);
+      b->y = static_cast<unsigned char>(ny);
+    }
+    if (b->air_time != 0) {
+      b->air_time--;
+      link = &b->next;
+      continue;
+    }
+    if (move_ball_to(game, code, b->x, b->y)) play_sound(DAT_SND_BOUNCE, 64, column_pan(b->x));
+    *link = b->next;
+    free(b);
+  }
+
+  for (int i = 0; i < BOARD_CELLS; i++)
+    if (is_held(top[i])) top[i] -= HELD;
+  for (FLYING_BALL *b = game->flying; b; b = b->next)
+    if (is_held(b->direction)) b->direction -= HELD;
+}
 
 void propagate_game(GAME *game)
 {
-  game->phase = (game->phase + 1) & 15;
+  int p = game->phase;
+  if (p == 0) all_balls_look_ahead(game);
+  game->phase = static_cast<unsigned char>(p + 1);
+  if (p + 1 == 16) {
+    game->phase = 0;
+    propagate_explosions(game, 0);
+    move_balls(game);
+  } else if ((p + 1) % 4 == 0) {
+    propagate_explosions(game, (p + 1) / 4);
+  }
+  sound_explosions();
 }
