@@ -9,10 +9,50 @@ static void usage(FILE *out)
         "       orvane-levels --help\n", out);
 }
 
+static void help()
+{
+  usage(stdout);
+  fputs("\n"
+        "orvane-levels run FILE [--level N] [--place X,Y,K]... [--ticks T] [--trace] [--sounds]\n"
+        "  Plays one level of the level file FILE headless, on the game's own rules.\n"
+        "  --level N      the level to play, 1 for the first (default 1)\n"
+        "  --place X,Y,K  before the run, edit cell X,Y as a click of the editor would, with\n"
+        "                 tile kind K (a level-file character, '.' being the eraser); may be\n"
+        "                 given many times, applied in order. The kind must have stock left,\n"
+        "                 the cell must be inside the border (1 <= X <= 18, 1 <= Y <= 13);\n"
+        "                 a tile goes only on an empty cell, the eraser clears any cell but\n"
+        "                 an empty one or a hole. Each placement uses one of the kind's stock.\n"
+        "  --ticks T      run exactly T ticks, whatever happens\n"
+        "  --trace        print the board before the first tick and after every tick:\n"
+        "                   tick T phase P balls B holes H\n"
+        "                   15 lines: a row of the top layer, a space, that row of the under layer\n"
+        "                   flying K: x,y,air_time,direction ...   (the balls in the air, in order)\n"
+        "  --sounds       print each sound of the board as 'sound T OBJECT VOLUME PAN', before\n"
+        "                 the trace of tick T\n"
+        "  Without --ticks the run stops at the tick that decides it (solved when no hole is\n"
+        "  left, checked first; failed when no ball is left), when the board comes back to a\n"
+        "  state it had at the end of an earlier cycle, or after 100000 ticks.\n"
+        "  The last line is one of:\n"
+        "    solved at tick T | failed at tick T | unsolved: repeats from tick T | unsolved after T ticks\n"
+        "  Trace characters:\n"
+        "    .  empty       #  wall        %  brick       /  deflector   \\  deflector\n"
+        "    *  bomb        ^  ramp        x  pit         o  hole        O  filled hole\n"
+        "    l r u d  ball moving left, right, up, down   L R U D  the same ball, held\n"
+        "    0 1 2 3  explosion of that phase             4 5 6 7  detonating bomb of phase 0..3\n"
+        "  A direction is printed as its code: 9 left, 10 right, 11 up, 12 down, 13..16 held.\n"
+        "  Exit status: 0 when the run was played; 2 for a bad command line, a file without\n"
+        "  levels, a level number out of range, a refused placement, or a board with no hole\n"
+        "  and no ball.\n"
+        "\n"
+        "orvane-levels check FILE [options]\n"
+        "orvane-levels solve FILE [options]\n"
+        "  Check a level file, and search for solutions of its levels.\n", stdout);
+}
+
 int main(int argc, char **argv)
 {
   if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
-    usage(stdout);
+    help();
     return 0;
   }
   if (argc < 2) {

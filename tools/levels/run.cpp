@@ -1,5 +1,278 @@
-// orvane-levels run (placeholder).
+// orvane-levels run: plays one level headless, with placements, a trace and the board's sounds.
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include "game.h"
+#include "levels.h"
+#include "play.h"
+#include "propag.h"
+#include "sound.h"
 #include "tool.h"
 
-int run_command(int, char **) { fputs("orvane-levels: run is not built yet\n", stderr); return 2; }
+constexpr int RUN_TICK_LIMIT = 100000;
+
+// Level-file characters of the tile kinds 0..12.
+static const char tile_chars[] = ".#%/\\*^xolrud";
+// Trace characters of the cell codes 0..25: held balls in capitals, explosions and detonating bombs by phase.
+static const char cell_chars[] = ".#%/\\*^xolrudLRUDO01234567";
+
+struct PLACEMENT {
+  const char *text;
+  int x, y, kind;
+};
+
+struct SOUND_EVENT {
+  int object, volume, pan;
+};
+
+static std::vector<SOUND_EVENT> *recorded_sounds;
+
+static void record_sound(int object, int volume, int pan)
+{
+  if (recorded_sounds) recorded_sounds->push_back({object, volume, pan});
+}
+
+static bool parse_int(const char *s, long lo, long hi, int *out)
+{
+  if (!*s) return false;
+  errno = 0;
+  char *end;
+  long v = strtol(s, &end, 10);
+  if (*end || errno || v < lo || v > hi) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// "X,Y,K" with K one level-file character.
+static bool parse_placement(const char *text, PLACEMENT *p)
+{
+  const char *c1 = strchr(text, ',');
+  if (!c1) return false;
+  const char *c2 = strchr(c1 + 1, ',');
+  if (!c2) return false;
+  std::string xs(text, c1 - text), ys(c1 + 1, c2 - c1 - 1);
+  if (!parse_int(xs.c_str(), INT_MIN, INT_MAX, &p->x) || !parse_int(ys.c_str(), INT_MIN, INT_MAX, &p->y)) return false;
+  if (c2[1] == '\0' || c2[2] != '\0') return false;
+  const char *k = strchr(tile_chars, c2[1]);
+  if (!k) return false;
+  p->text = text;
+  p->kind = static_cast<int>(k - tile_chars);
+  return true;
+}
+
+static char cell_char(unsigned char code)
+{
+  return code < CELL_CODES ? cell_chars[code] : '?';
+}
+
+static void print_trace(int tick, const GAME *game)
+{
+  printf("tick %d phase %d balls %d holes %d\n", tick, game->phase, game->n_balls, game->n_holes);
+  char line[2 * BOARD_W + 2];
+  for (int y = 0; y < BOARD_H; y++) {
+    for (int x = 0; x < BOARD_W; x++) {
+      line[x] = cell_char(game->top[x + BOARD_W * y]);
+      line[BOARD_W + 1 + x] = cell_char(game->under[x + BOARD_W * y]);
+    }
+    line[BOARD_W] = ' ';
+    line[2 * BOARD_W + 1] = '\0';
+    puts(line);
+  }
+  int k = 0;
+  for (const FLYING_BALL *b = game->flying; b; b = b->next) k++;
+  printf("flying %d:", k);
+  for (const FLYING_BALL *b = game->flying; b; b = b->next) printf(" %d,%d,%d,%d", b->x, b->y, b->air_time, b->direction);
+  putchar('\n');
+}
+
+// Everything the board's future depends on.
+static std::string board_state(const GAME *game)
+{
+  std::string s(reinterpret_cast<const char *>(game->top), BOARD_CELLS);
+  s.append(reinterpret_cast<const char *>(game->under), BOARD_CELLS);
+  for (const FLYING_BALL *b = game->flying; b; b = b->next) {
+    const char node[4] = {static_cast<char>(b->x), static_cast<char>(b->y), static_cast<char>(b->air_time),
+                          static_cast<char>(b->direction)};
+    s.append(node, 4);
+  }
+  s.append(reinterpret_cast<const char *>(&game->n_balls), sizeof game->n_balls);
+  s.append(reinterpret_cast<const char *>(&game->n_holes), sizeof game->n_holes);
+  return s;
+}
+
+static const char *edit_refusal(EDIT_RESULT r)
+{
+  switch (r) {
+  case EDIT_NO_TILE: return "no tile selected";
+  case EDIT_BORDER: return "not an interior cell (1 <= X <= 18, 1 <= Y <= 13)";
+  case EDIT_OCCUPIED: return "the cell is not empty";
+  case EDIT_NOTHING_TO_ERASE: return "nothing to erase there (the cell is empty or a hole)";
+  default: return "refused";
+  }
+}
+
+static int usage_error(const char *fmt, const char *arg)
+{
+  fputs("orvane-levels run: ", stderr);
+  fprintf(stderr, fmt, arg);
+  fputs("\nUsage: orvane-levels run FILE [--level N] [--place X,Y,K]... [--ticks T] [--trace] [--sounds]\n", stderr);
+  return 2;
+}
+
+// Plays the board; returns the exit status.
+static int run_board(GAME *game, bool fixed_ticks, int ticks, bool trace, bool sounds)
+{
+  std::vector<SOUND_EVENT> played;
+  recorded_sounds = &played;
+  SOUND_HOOKS hooks = {record_sound, nullptr};
+  set_sound_hooks(&hooks);
+
+  std::unordered_map<std::string, int> seen;
+  if (!fixed_ticks) seen.emplace(board_state(game), 0);
+  if (trace) print_trace(0, game);
+
+  int limit = fixed_ticks ? ticks : RUN_TICK_LIMIT;
+  int decided_at = 0;
+  bool solved = false;
+  int repeats_from = -1;
+  int tick = 0;
+  while (tick < limit) {
+    tick++;
+    played.clear();
+    propagate_game(game);
+    if (sounds)
+      for (const SOUND_EVENT &e : played) printf("sound %d %d %d %d\n", tick, e.object, e.volume, e.pan);
+    if (trace) print_trace(tick, game);
+    if (!decided_at) {
+      if (game->n_holes == 0) {
+        decided_at = tick;
+        solved = true;
+      } else if (game->n_balls == 0) {
+        decided_at = tick;
+      }
+    }
+    if (fixed_ticks) continue;
+    if (decided_at) break;
+    if (game->phase == 0) {
+      auto found = seen.emplace(board_state(game), tick);
+      if (!found.second) {
+        repeats_from = found.first->second;
+        break;
+      }
+    }
+  }
+
+  if (decided_at) printf("%s at tick %d\n", solved ? "solved" : "failed", decided_at);
+  else if (repeats_from >= 0) printf("unsolved: repeats from tick %d\n", repeats_from);
+  else printf("unsolved after %d ticks\n", tick);
+
+  set_sound_hooks(nullptr);
+  recorded_sounds = nullptr;
+  return 0;
+}
+
+int run_command(int argc, char **argv)
+{
+  const char *file = nullptr;
+  int level_number = 1;
+  bool fixed_ticks = false, trace = false, sounds = false;
+  int ticks = 0;
+  std::vector<PLACEMENT> placements;
+
+  for (int i = 0; i < argc; i++) {
+    const char *a = argv[i];
+    bool has_value = i + 1 < argc;
+    if (!strcmp(a, "--level")) {
+      if (!has_value) return usage_error("%s needs a level number", a);
+      if (!parse_int(argv[++i], INT_MIN, INT_MAX, &level_number))
+        return usage_error("--level needs a whole number, not '%s'", argv[i]);
+    } else if (!strcmp(a, "--place")) {
+      if (!has_value) return usage_error("%s needs X,Y,K", a);
+      PLACEMENT p;
+      if (!parse_placement(argv[++i], &p))
+        return usage_error("--place needs X,Y,K with K one of . # %% / \\ * ^ x o l r u d, not '%s'", argv[i]);
+      placements.push_back(p);
+    } else if (!strcmp(a, "--ticks")) {
+      if (!has_value) return usage_error("%s needs a number of ticks", a);
+      if (!parse_int(argv[++i], 0, INT_MAX, &ticks))
+        return usage_error("--ticks needs a whole number of ticks, 0 or more, not '%s'", argv[i]);
+      fixed_ticks = true;
+    } else if (!strcmp(a, "--trace")) {
+      trace = true;
+    } else if (!strcmp(a, "--sounds")) {
+      sounds = true;
+    } else if (a[0] == '-' && a[1] != '\0') {
+      return usage_error("unknown option '%s'", a);
+    } else if (file) {
+      return usage_error("one level file only, not also '%s'", a);
+    } else {
+      file = a;
+    }
+  }
+  if (!file) return usage_error("%s", "no level file given");
+
+  int n_levels = 0;
+  LEVEL *levels = load_levels(file, &n_levels);
+  if (!levels) {
+    fprintf(stderr, "orvane-levels run: unable to load any levels from %s\n", file);
+    return 2;
+  }
+  if (level_number < 1 || level_number > n_levels) {
+    fprintf(stderr, "orvane-levels run: %s has %d level%s; there is no level %d\n", file, n_levels,
+            n_levels == 1 ? "" : "s", level_number);
+    unload_levels(levels);
+    return 2;
+  }
+  LEVEL *level = levels;
+  for (int n = 1; n < level_number; n++) level = level->next;
+
+  PLAY_STATE ps;
+  memset(&ps, 0, sizeof ps);
+  ps.level = level;
+  ps.n_levels = n_levels;
+  ps.level_number = ps.max_level = level_number;
+  ps.game = nullptr;
+  ps.prev_mouse_b = -1;
+  init_level(&ps);
+
+  for (const PLACEMENT &p : placements) {
+    const char *why = nullptr;
+    char no_stock[64];
+    if (ps.tile_count[p.kind] == 0) {
+      snprintf(no_stock, sizeof no_stock, "the stock of '%c' is empty", tile_chars[p.kind]);
+      why = no_stock;
+    } else {
+      ps.current_tile = p.kind;
+      EDIT_RESULT r = edit_cell(&ps, p.x, p.y);
+      if (r != EDIT_DONE) why = edit_refusal(r);
+    }
+    if (why) {
+      fprintf(stderr, "orvane-levels run: --place %s refused: %s\n", p.text, why);
+      unload_levels(levels);
+      return 2;
+    }
+  }
+
+  if (ps.ball_and_hole_count == 0) {
+    fprintf(stderr, "orvane-levels run: level %d has no hole and no ball, so the run cannot start\n", level_number);
+    unload_levels(levels);
+    return 2;
+  }
+  ps.game = create_game(ps.grid);
+  if (!ps.game) {
+    fputs("orvane-levels run: out of memory\n", stderr);
+    unload_levels(levels);
+    return 2;
+  }
+  int status = run_board(ps.game, fixed_ticks, ticks, trace, sounds);
+  destroy_game(ps.game);
+  ps.game = nullptr;
+  unload_levels(levels);
+  if (fflush(stdout) != 0) return 1;
+  return status;
+}
