@@ -1,0 +1,292 @@
+// Structural check of the data file, so that a truncated or swapped file is refused cleanly.
+//
+// Allegro's load_datafile trusts the file: a truncated file or an object count that is too high
+// makes it read past the end and crash, and DUMB's module loader aborts the process on a module it
+// cannot read. So the whole file is walked here first, without Allegro, and every size and offset
+// that the loaders will follow is checked against the bytes that are really there.
+//
+// Packed files ("slh!", one LZSS stream) and packed objects are refused rather than unpacked:
+// the game's own file is plain, and a second decompressor would only be more code to get wrong.
+#include "datcheck.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "datids.h"
+
+namespace {
+
+constexpr uint32_t id4(char a, char b, char c, char d)
+{
+  return (uint32_t)(unsigned char)a << 24 | (uint32_t)(unsigned char)b << 16 |
+         (uint32_t)(unsigned char)c << 8 | (uint32_t)(unsigned char)d;
+}
+
+constexpr uint32_t TYPE_BITMAP = id4('B', 'M', 'P', ' ');
+constexpr uint32_t TYPE_SAMPLE = id4('S', 'A', 'M', 'P');
+constexpr uint32_t TYPE_MUSIC = id4('I', 'T', ' ', ' ');
+constexpr uint32_t TYPE_PALETTE = id4('P', 'A', 'L', ' ');
+constexpr uint32_t TYPE_PROPERTY = id4('p', 'r', 'o', 'p');
+
+constexpr size_t MAX_FILE_SIZE = 64u << 20;   // far above the game's own file; keeps reading bounded
+
+struct CHECK {
+  char *why;
+  size_t why_size;
+};
+
+int fail(CHECK *c, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+
+int fail(CHECK *c, const char *fmt, ...)
+{
+  if (c->why && c->why_size > 0) {
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(c->why, c->why_size, fmt, ap);
+    va_end(ap);
+  }
+  return -1;
+}
+
+uint32_t be32(const unsigned char *p) { return (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+unsigned be16(const unsigned char *p) { return (unsigned)p[0] << 8 | p[1]; }
+uint32_t le32(const unsigned char *p) { return (uint32_t)p[3] << 24 | p[2] << 16 | p[1] << 8 | p[0]; }
+unsigned le16(const unsigned char *p) { return (unsigned)p[1] << 8 | p[0]; }
+
+const char *type_name(uint32_t type)
+{
+  switch (type) {
+  case TYPE_BITMAP: return "bitmap";
+  case TYPE_SAMPLE: return "sample";
+  case TYPE_MUSIC: return "music module";
+  case TYPE_PALETTE: return "palette";
+  default: return "unknown object";
+  }
+}
+
+int check_bitmap(CHECK *c, int index, const unsigned char *d, size_t n)
+{
+  if (n < 6) return fail(c, "object %d: bitmap header is cut short", index);
+  int bits = (int16_t)be16(d);
+  unsigned w = be16(d + 2), h = be16(d + 4);
+  if (bits != 8) return fail(c, "object %d: bitmap is %d-bit, not 8-bit", index, bits);
+  if (w == 0 || h == 0) return fail(c, "object %d: bitmap is %ux%u", index, w, h);
+  if (6 + (uint64_t)w * h != n)
+    return fail(c, "object %d: %ux%u bitmap stored in %zu bytes", index, w, h, n);
+  return 0;
+}
+
+int check_sample(CHECK *c, int index, const unsigned char *d, size_t n)
+{
+  if (n < 8) return fail(c, "object %d: sample header is cut short", index);
+  int bits = (int16_t)be16(d);
+  unsigned freq = be16(d + 2);
+  uint32_t length = be32(d + 4);
+  int channels = bits < 0 ? 2 : 1;
+  if (bits < 0) bits = -bits;
+  if (bits != 8 && bits != 16) return fail(c, "object %d: sample has %d bits", index, bits);
+  if (freq == 0) return fail(c, "object %d: sample has frequency 0", index);
+  if (length == 0) return fail(c, "object %d: sample is empty", index);
+  if (8 + (uint64_t)length * channels * (bits / 8) != n)
+    return fail(c, "object %d: sample of %u frames stored in %zu bytes", index, (unsigned)length, n);
+  return 0;
+}
+
+int check_palette(CHECK *c, int index, const unsigned char *d, size_t n)
+{
+  if (n != 1024) return fail(c, "object %d: palette of %zu bytes, not 1024", index, n);
+  // Components above 63 index past the library's 6-bit colour tables.
+  for (int i = 0; i < 256; i++)
+    for (int k = 0; k < 3; k++)
+      if (d[4 * i + k] > 63) return fail(c, "object %d: palette colour %d out of range", index, i);
+  return 0;
+}
+
+// A stretch of the module that its loader reads; the loader only ever moves forward.
+struct PIECE {
+  uint64_t begin, end;
+  const char *what;
+  unsigned number;
+};
+
+int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsigned number)
+{
+  unsigned char mask[64] = {};
+  uint64_t seen = 0;  // channels with an event in the current row
+  unsigned pos = 0;
+  while (pos < length) {
+    unsigned marker = d[pos++];
+    if (marker == 0) {
+      seen = 0;
+      continue;
+    }
+    unsigned ch = (marker - 1) & 63;
+    if (marker & 0x80) {
+      if (pos >= length) return fail(c, "music: pattern %u is cut short", number);
+      mask[ch] = d[pos++];
+    }
+    // Two events for one channel in a row make the module loader write a report file.
+    if (seen & (uint64_t)1 << ch) return fail(c, "music: pattern %u has two events on one channel", number);
+    seen |= (uint64_t)1 << ch;
+    unsigned m = mask[ch];
+    unsigned need = (m & 1 ? 1 : 0) + (m & 2 ? 1 : 0) + (m & 4 ? 1 : 0) + (m & 8 ? 2 : 0);
+    if (length - pos < need) return fail(c, "music: pattern %u is cut short", number);
+    pos += need;
+  }
+  return 0;
+}
+
+int check_module(CHECK *c, const unsigned char *d, size_t n)
+{
+  if (n < 0xC0 || memcmp(d, "IMPM", 4) != 0) return fail(c, "music: not an Impulse Tracker module");
+  unsigned orders = le16(d + 0x20), instruments = le16(d + 0x22);
+  unsigned samples = le16(d + 0x24), patterns = le16(d + 0x26);
+  unsigned cmwt = le16(d + 0x2A), flags = le16(d + 0x2C), special = le16(d + 0x2E);
+  if (orders < 1 || orders > 256 || instruments > 256 || samples > 256 || patterns > 256)
+    return fail(c, "music: header counts out of range");
+  if ((flags & 0x80) || (special & 8)) return fail(c, "music: embedded MIDI configuration not supported");
+  uint64_t tables = 0xC0 + (uint64_t)orders + 4 * ((uint64_t)instruments + samples + patterns);
+  if (tables > n) return fail(c, "music: order and offset tables are cut short");
+  const unsigned char *order = d + 0xC0;
+  for (unsigned i = 0; i < orders; i++)
+    if (order[i] < 254 && order[i] >= patterns) return fail(c, "music: order %u names a missing pattern", i);
+  const unsigned char *ins_off = order + orders;
+  const unsigned char *smp_off = ins_off + 4 * instruments;
+  const unsigned char *pat_off = smp_off + 4 * samples;
+
+  std::vector<PIECE> pieces;
+  if ((special & 1) && le16(d + 0x36) > 0) {
+    uint64_t at = le32(d + 0x38);
+    pieces.push_back({at, at + le16(d + 0x36), "message", 0});
+  }
+  if (instruments > 0 && cmwt < 0x200) return fail(c, "music: old-format instruments not supported");
+  for (unsigned i = 0; i < instruments; i++) {
+    uint64_t at = le32(ins_off + 4 * i);
+    if (at + 554 > n) return fail(c, "music: instrument %u lies outside the module", i + 1);
+    if (memcmp(d + at, "IMPI", 4) != 0) return fail(c, "music: instrument %u has no header", i + 1);
+    for (unsigned e = 0; e < 3; e++)
+      if (d[at + 0x130 + 82 * e + 1] > 25) return fail(c, "music: instrument %u envelope too long", i + 1);
+    pieces.push_back({at, at + 554, "instrument", i + 1});
+  }
+  for (unsigned i = 0; i < samples; i++) {
+    uint64_t at = le32(smp_off + 4 * i);
+    if (at + 0x50 > n) return fail(c, "music: sample %u lies outside the module", i + 1);
+    const unsigned char *s = d + at;
+    if (memcmp(s, "IMPS", 4) != 0) return fail(c, "music: sample %u has no header", i + 1);
+    pieces.push_back({at, at + 0x50, "sample", i + 1});
+    unsigned sflags = s[0x12];
+    if (!(sflags & 1)) continue;
+    if (sflags & 8) return fail(c, "music: compressed sample %u not supported", i + 1);
+    uint64_t bytes = (uint64_t)le32(s + 0x30) * (sflags & 2 ? 2 : 1) * (sflags & 4 ? 2 : 1);
+    uint64_t data = le32(s + 0x48);
+    if (data < at + 0x50) return fail(c, "music: sample %u data lies before its header", i + 1);
+    if (data + bytes > n) return fail(c, "music: sample %u data lies outside the module", i + 1);
+    if (bytes > 0) pieces.push_back({data, data + bytes, "sample data", i + 1});
+  }
+  for (unsigned i = 0; i < patterns; i++) {
+    uint64_t at = le32(pat_off + 4 * i);
+    if (at == 0) continue;  // an empty pattern
+    if (at + 8 > n) return fail(c, "music: pattern %u lies outside the module", i);
+    unsigned length = le16(d + at), rows = le16(d + at + 2);
+    if (rows < 1 || rows > 256) return fail(c, "music: pattern %u has %u rows", i, rows);
+    if (at + 8 + length > n) return fail(c, "music: pattern %u lies outside the module", i);
+    if (check_pattern_rows(c, d + at + 8, length, i)) return -1;
+    pieces.push_back({at, at + 8 + length, "pattern", i});
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const PIECE &a, const PIECE &b) { return a.begin < b.begin; });
+  uint64_t end = tables;
+  for (const PIECE &p : pieces) {
+    if (p.end > n) return fail(c, "music: %s %u lies outside the module", p.what, p.number);
+    if (p.begin < end) return fail(c, "music: %s %u overlaps another part", p.what, p.number);
+    end = p.end;
+  }
+  return 0;
+}
+
+int check_body(CHECK *c, int index, uint32_t type, const unsigned char *d, size_t n)
+{
+  switch (type) {
+  case TYPE_BITMAP: return check_bitmap(c, index, d, n);
+  case TYPE_SAMPLE: return check_sample(c, index, d, n);
+  case TYPE_MUSIC: return check_module(c, d, n);
+  case TYPE_PALETTE: return check_palette(c, index, d, n);
+  }
+  return fail(c, "object %d: unexpected type", index);
+}
+
+}  // namespace
+
+unsigned datafile_object_type(int index)
+{
+  if (index < 0 || index >= DAT_COUNT) return 0;
+  if (index < DAT_SND_START) return TYPE_BITMAP;
+  if (index < DAT_MUSIC) return TYPE_SAMPLE;
+  if (index == DAT_MUSIC) return TYPE_MUSIC;
+  return TYPE_PALETTE;
+}
+
+int check_datafile_bytes(const unsigned char *data, size_t size, char *why, size_t why_size)
+{
+  CHECK check = {why, why_size};
+  CHECK *c = &check;
+  if (why && why_size > 0) why[0] = 0;
+  if (size < 12) return fail(c, "file is too short for a data file header");
+  if (memcmp(data, "slh!", 4) == 0) return fail(c, "packed data files are not supported");
+  if (memcmp(data, "slh.", 4) != 0 || memcmp(data + 4, "ALL.", 4) != 0) return fail(c, "not a data file");
+  uint32_t count = be32(data + 8);
+  if (count != (uint32_t)DAT_COUNT)
+    return fail(c, "file declares %u objects, the game needs %d", (unsigned)count, DAT_COUNT);
+  size_t pos = 12;
+  for (int index = 0; index < DAT_COUNT; index++) {
+    uint32_t type;
+    for (;;) {
+      if (size - pos < 4) return fail(c, "file ends before object %d", index);
+      type = be32(data + pos);
+      if (type != TYPE_PROPERTY) break;
+      if (size - pos < 12) return fail(c, "object %d: property cut short", index);
+      uint32_t length = be32(data + pos + 8);
+      if (length > size - pos - 12) return fail(c, "object %d: property runs past the end of the file", index);
+      pos += 12 + length;
+    }
+    if (size - pos < 12) return fail(c, "file ends inside the header of object %d", index);
+    int32_t stored = (int32_t)be32(data + pos + 4), unpacked = (int32_t)be32(data + pos + 8);
+    pos += 12;
+    if (unpacked < 0) return fail(c, "object %d: packed objects are not supported", index);
+    if (stored < 0 || stored != unpacked) return fail(c, "object %d: inconsistent sizes", index);
+    if ((size_t)stored > size - pos)
+      return fail(c, "object %d: %d bytes declared, %zu left in the file", index, (int)stored, size - pos);
+    uint32_t want = datafile_object_type(index);
+    if (type != want)
+      return fail(c, "object %d: %s where a %s belongs", index, type_name(type), type_name(want));
+    if (check_body(c, index, type, data + pos, (size_t)stored)) return -1;
+    pos += (size_t)stored;
+  }
+  return 0;  // trailing bytes are ignored by the loader, and so here
+}
+
+int check_datafile(const char *path, char *why, size_t why_size)
+{
+  CHECK check = {why, why_size};
+  if (why && why_size > 0) why[0] = 0;
+  FILE *f = fopen(path, "rb");
+  if (!f) return fail(&check, "cannot open %s", path);
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (bytes.size() + got > MAX_FILE_SIZE) {
+      fclose(f);
+      return fail(&check, "%s is too large for a data file", path);
+    }
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  bool read_error = ferror(f) != 0;
+  fclose(f);
+  if (read_error) return fail(&check, "cannot read %s", path);
+  if (bytes.empty()) return fail(&check, "%s is empty", path);
+  return check_datafile_bytes(bytes.data(), bytes.size(), why, why_size);
+}

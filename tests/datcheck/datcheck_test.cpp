@@ -1,0 +1,329 @@
+// The data-file check: the real file passes, every kind of damaged or swapped file is refused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "datcheck.h"
+#include "datids.h"
+
+#ifndef ORVANE_DAT
+#error "ORVANE_DAT must name the built data file"
+#endif
+
+namespace {
+
+typedef std::vector<unsigned char> BYTES;
+
+struct OBJ {
+  std::string type;
+  BYTES props;  // whole property chunks, as stored before the header
+  BYTES body;
+};
+
+uint32_t rd32(const unsigned char *p) { return (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+void put32(BYTES &v, uint32_t x) { for (int s = 24; s >= 0; s -= 8) v.push_back((unsigned char)(x >> s)); }
+void set16(BYTES &v, size_t at, unsigned x) { v[at] = (unsigned char)(x >> 8); v[at + 1] = (unsigned char)x; }
+void set_le16(BYTES &v, size_t at, unsigned x) { v[at] = (unsigned char)x; v[at + 1] = (unsigned char)(x >> 8); }
+void set_le32(BYTES &v, size_t at, uint32_t x) { for (int i = 0; i < 4; i++) v[at + i] = (unsigned char)(x >> (8 * i)); }
+uint32_t get_le32(const BYTES &v, size_t at) { return v[at] | v[at + 1] << 8 | v[at + 2] << 16 | (uint32_t)v[at + 3] << 24; }
+
+BYTES read_file(const char *path)
+{
+  BYTES b;
+  FILE *f = fopen(path, "rb");
+  if (!f) return b;
+  int ch;
+  while ((ch = fgetc(f)) != EOF) b.push_back((unsigned char)ch);
+  fclose(f);
+  return b;
+}
+
+// Splits a plain data file (as the game's maker writes it) into its objects.
+std::vector<OBJ> split(const BYTES &file)
+{
+  std::vector<OBJ> objs;
+  size_t pos = 12;
+  for (uint32_t i = 0; i < rd32(&file[8]); i++) {
+    OBJ o;
+    while (memcmp(&file[pos], "prop", 4) == 0) {
+      size_t len = 12 + rd32(&file[pos + 8]);
+      o.props.insert(o.props.end(), file.begin() + pos, file.begin() + pos + len);
+      pos += len;
+    }
+    o.type.assign((const char *)&file[pos], 4);
+    size_t n = rd32(&file[pos + 4]);
+    o.body.assign(file.begin() + pos + 12, file.begin() + pos + 12 + n);
+    pos += 12 + n;
+    objs.push_back(o);
+  }
+  return objs;
+}
+
+BYTES join(const std::vector<OBJ> &objs, int declared = -1)
+{
+  BYTES f = {'s', 'l', 'h', '.', 'A', 'L', 'L', '.'};
+  put32(f, declared < 0 ? (uint32_t)objs.size() : (uint32_t)declared);
+  for (const OBJ &o : objs) {
+    f.insert(f.end(), o.props.begin(), o.props.end());
+    f.insert(f.end(), o.type.begin(), o.type.end());
+    put32(f, o.body.size());
+    put32(f, o.body.size());
+    f.insert(f.end(), o.body.begin(), o.body.end());
+  }
+  return f;
+}
+
+struct RESULT {
+  int status;
+  std::string why;
+};
+
+RESULT check(const BYTES &b)
+{
+  char why[200];
+  memset(why, 'x', sizeof why);
+  int status = check_datafile_bytes(b.data(), b.size(), why, sizeof why);
+  return {status, why};
+}
+
+class DatcheckTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    real = read_file(ORVANE_DAT);
+    ASSERT_GT(real.size(), 12u) << ORVANE_DAT;
+    objs = split(real);
+    ASSERT_EQ(objs.size(), (size_t)DAT_COUNT);
+  }
+  BYTES real;
+  std::vector<OBJ> objs;
+};
+
+TEST_F(DatcheckTest, RealFilePassesFromDiskAndMemory)
+{
+  char why[200] = "untouched";
+  EXPECT_EQ(check_datafile(ORVANE_DAT, why, sizeof why), 0) << why;
+  EXPECT_STREQ(why, "");
+  RESULT r = check(real);
+  EXPECT_EQ(r.status, 0) << r.why;
+  // Rebuilding it from its parts gives the same bytes, so the mutations below start from the real file.
+  EXPECT_EQ(join(objs), real);
+}
+
+TEST_F(DatcheckTest, HarmlessVariationsPass)
+{
+  struct CASE {
+    const char *name;
+    std::function<void(std::vector<OBJ> &, BYTES &)> change;
+  } cases[] = {
+    {"trailing bytes", [](std::vector<OBJ> &o, BYTES &f) { f = join(o); f.push_back(0); f.push_back(7); }},
+    {"name properties", [](std::vector<OBJ> &o, BYTES &f) {
+       for (OBJ &x : o) {
+         BYTES p = {'p', 'r', 'o', 'p', 'N', 'A', 'M', 'E'};
+         put32(p, 3);
+         p.insert(p.end(), {'a', 'b', 'c'});
+         x.props = p;
+       }
+       f = join(o);
+     }},
+    {"stereo 8-bit sample", [](std::vector<OBJ> &o, BYTES &f) {
+       BYTES &b = o[DAT_SND_CLICK].body;
+       b.assign(8, 0);
+       set16(b, 0, (unsigned)-8);
+       set16(b, 2, 11025);
+       b[7] = 3;
+       b.insert(b.end(), 6, 128);
+       f = join(o);
+     }},
+  };
+  for (const CASE &c : cases) {
+    std::vector<OBJ> o = objs;
+    BYTES f;
+    c.change(o, f);
+    RESULT r = check(f);
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.why;
+  }
+}
+
+TEST_F(DatcheckTest, MissingAndEmptyFilesFailWithAReason)
+{
+  char why[200];
+  EXPECT_NE(check_datafile("/nonexistent/orvane.dat", why, sizeof why), 0);
+  EXPECT_NE(std::string(why).find("cannot open"), std::string::npos) << why;
+
+  char path[] = "/tmp/datcheck-empty-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_NE(check_datafile(path, why, sizeof why), 0);
+  EXPECT_NE(std::string(why).find("empty"), std::string::npos) << why;
+  remove(path);
+}
+
+TEST_F(DatcheckTest, TruncatedFilesFail)
+{
+  // Offsets of interest: inside the header, inside an object header, inside bodies, one byte short.
+  size_t first_body = 12 + 12;
+  std::vector<size_t> cuts = {1, 4, 8, 11, 12, 13, 20, first_body, first_body + 1, real.size() / 3,
+                              real.size() / 2, real.size() - 1030, real.size() - 1};
+  for (size_t cut : cuts) {
+    BYTES f(real.begin(), real.begin() + cut);
+    RESULT r = check(f);
+    EXPECT_NE(r.status, 0) << "cut at " << cut;
+    EXPECT_FALSE(r.why.empty()) << "cut at " << cut;
+  }
+}
+
+TEST_F(DatcheckTest, DamagedFilesFailWithTheirReason)
+{
+  struct CASE {
+    const char *name;
+    std::function<BYTES(std::vector<OBJ>)> make;
+    const char *reason;  // a piece of the expected message
+  } cases[] = {
+    {"80 objects", [](std::vector<OBJ> o) { o.pop_back(); return join(o); }, "80 objects"},
+    {"82 declared, 81 present", [](std::vector<OBJ> o) { return join(o, 82); }, "82 objects"},
+    {"82 present", [](std::vector<OBJ> o) { o.push_back(o.back()); return join(o); }, "82 objects"},
+    {"no magic", [](std::vector<OBJ> o) { BYTES f = join(o); f[3] = 'x'; return f; }, "not a data file"},
+    {"packed file", [](std::vector<OBJ> o) { BYTES f = join(o); f[3] = '!'; return f; }, "packed"},
+    {"packed object", [](std::vector<OBJ> o) {
+       BYTES f = join(o);
+       size_t unpacked = 12 + 8;  // the first object's unpacked size
+       f[unpacked] = 0xFF;
+       return f;
+     }, "packed"},
+    {"sample where a bitmap belongs", [](std::vector<OBJ> o) { std::swap(o[DAT_FLOOR], o[DAT_SND_START]); return join(o); },
+     "object 36: sample where a bitmap belongs"},
+    {"bitmap where the music belongs", [](std::vector<OBJ> o) { o[DAT_MUSIC] = o[DAT_WALL]; return join(o); },
+     "object 79: bitmap where a music module belongs"},
+    {"palette missing its type", [](std::vector<OBJ> o) { o[DAT_PALETTE].type = "XYZW"; return join(o); },
+     "unknown object where a palette belongs"},
+    {"16-bit bitmap", [](std::vector<OBJ> o) {
+       BYTES &b = o[DAT_WALL].body;
+       unsigned w = b[2] << 8 | b[3], h = b[4] << 8 | b[5];
+       set16(b, 0, 16);
+       b.resize(6 + 2 * w * h);
+       return join(o);
+     }, "16-bit"},
+    {"zero-width bitmap", [](std::vector<OBJ> o) {
+       BYTES &b = o[DAT_POINTER].body;
+       set16(b, 2, 0);
+       b.resize(6);
+       return join(o);
+     }, "bitmap is 0x"},
+    {"zero-height bitmap", [](std::vector<OBJ> o) { BYTES &b = o[0].body; set16(b, 4, 0); b.resize(6); return join(o); },
+     "x0"},
+    {"bitmap with pixels missing", [](std::vector<OBJ> o) { o[DAT_BRICK].body.pop_back(); return join(o); }, "bitmap stored in"},
+    {"bitmap header cut short", [](std::vector<OBJ> o) { o[DAT_BRICK].body.resize(5); return join(o); }, "cut short"},
+    {"sample with frames missing", [](std::vector<OBJ> o) { o[DAT_SND_TONE].body.pop_back(); return join(o); },
+     "sample of"},
+    {"sample with 12 bits", [](std::vector<OBJ> o) { set16(o[DAT_SND_BOUNCE].body, 0, 12); return join(o); }, "12 bits"},
+    {"sample of frequency 0", [](std::vector<OBJ> o) { set16(o[DAT_SND_BOUNCE].body, 2, 0); return join(o); }, "frequency"},
+    {"short palette", [](std::vector<OBJ> o) { o[DAT_PALETTE].body.resize(768); return join(o); }, "768"},
+    {"palette colour above 63", [](std::vector<OBJ> o) { o[DAT_PALETTE].body[4 * 9 + 1] = 64; return join(o); },
+     "colour 9"},
+    {"property past the end", [](std::vector<OBJ> o) {
+       BYTES p = {'p', 'r', 'o', 'p', 'N', 'A', 'M', 'E'};
+       put32(p, 0x7FFFFFF0);
+       o[DAT_PALETTE].props = p;
+       return join(o);
+     }, "property"},
+    {"object size past the end", [](std::vector<OBJ> o) {
+       BYTES f = join(o);
+       f[12 + 4] = 0x10;  // first object's stored and unpacked sizes far too large
+       f[12 + 8] = 0x10;
+       return f;
+     }, "left in the file"},
+  };
+  for (const CASE &c : cases) {
+    RESULT r = check(c.make(objs));
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_NE(r.why.find(c.reason), std::string::npos) << c.name << ": " << r.why;
+  }
+}
+
+TEST_F(DatcheckTest, BadModulesFail)
+{
+  const BYTES it = objs[DAT_MUSIC].body;
+  ASSERT_GE(it.size(), 0xC0u);
+  ASSERT_EQ(memcmp(it.data(), "IMPM", 4), 0);
+  unsigned orders = it[0x20] | it[0x21] << 8, instruments = it[0x22] | it[0x23] << 8;
+  unsigned samples = it[0x24] | it[0x25] << 8, patterns = it[0x26] | it[0x27] << 8;
+  ASSERT_GE(samples, 1u);
+  ASSERT_GE(patterns, 1u);
+  size_t smp_table = 0xC0 + orders + 4 * instruments, pat_table = smp_table + 4 * samples;
+  size_t smp = get_le32(it, smp_table), pat = get_le32(it, pat_table);
+
+  struct CASE {
+    const char *name;
+    std::function<void(BYTES &)> change;
+    const char *reason;
+  } cases[] = {
+    {"junk", [](BYTES &m) { for (size_t i = 0; i < m.size(); i++) m[i] = (unsigned char)(i * 37 + 11); }, "not an Impulse"},
+    {"header only", [](BYTES &m) { m.resize(0xC0); }, "cut short"},
+    {"cut before the sample data", [&](BYTES &m) { m.resize(smp + 0x50 + 1); }, "outside"},
+    {"cut inside the last part", [](BYTES &m) { m.resize(m.size() - 1); }, "outside"},
+    {"no orders", [](BYTES &m) { set_le16(m, 0x20, 0); }, "counts"},
+    {"300 samples", [](BYTES &m) { set_le16(m, 0x24, 300); }, "counts"},
+    {"sample offset outside", [&](BYTES &m) { set_le32(m, smp_table, 0x7FFFFFF0); }, "sample 1 lies outside"},
+    {"sample header missing", [&](BYTES &m) { m[smp] = 'X'; }, "no header"},
+    {"sample length too long", [&](BYTES &m) { set_le32(m, smp + 0x30, 1u << 30); }, "data lies outside"},
+    {"compressed sample", [&](BYTES &m) { m[smp + 0x12] |= 8; }, "compressed"},
+    {"pattern offset outside", [&](BYTES &m) { set_le32(m, pat_table, (uint32_t)m.size() - 4); }, "pattern 0 lies outside"},
+    {"pattern length too long", [&](BYTES &m) { set_le16(m, pat, 0xFFFF); }, "pattern 0 lies outside"},
+    {"pattern without rows", [&](BYTES &m) { set_le16(m, pat + 2, 0); }, "0 rows"},
+    {"pattern row cut inside an event", [&](BYTES &m) {
+       // The first packed byte becomes a channel marker with a mask asking for every field.
+       m[pat + 8] = 0x81;
+       m[pat + 9] = 0x0F;
+       set_le16(m, pat, 3);
+     }, "cut short"},
+    {"two events on one channel", [&](BYTES &m) {
+       m[pat + 8] = 0x81; m[pat + 9] = 0; m[pat + 10] = 0x01; m[pat + 11] = 0;
+       set_le16(m, pat, 4);
+     }, "two events"},
+    {"order names a missing pattern", [](BYTES &m) { m[0xC0] = 200; }, "missing pattern"},
+    {"sample data overlaps a pattern", [&](BYTES &m) { set_le32(m, smp + 0x48, (uint32_t)pat); }, "overlaps"},
+    {"tables point into the header", [&](BYTES &m) {
+       set_le32(m, smp_table, 0x10);
+       memcpy(&m[0x10], "IMPS", 4);
+     }, "overlaps"},
+    {"embedded MIDI configuration", [](BYTES &m) { m[0x2E] |= 8; }, "MIDI"},
+  };
+  for (const CASE &c : cases) {
+    std::vector<OBJ> o = objs;
+    c.change(o[DAT_MUSIC].body);
+    RESULT r = check(join(o));
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_NE(r.why.find(c.reason), std::string::npos) << c.name << ": " << r.why;
+  }
+}
+
+TEST(DatcheckTypes, EveryIndexHasItsType)
+{
+  auto id = [](const char *s) { return (unsigned)s[0] << 24 | s[1] << 16 | s[2] << 8 | s[3]; };
+  for (int i = 0; i < DAT_COUNT; i++) {
+    const char *want = i < DAT_SND_START ? "BMP " : i < DAT_MUSIC ? "SAMP" : i == DAT_MUSIC ? "IT  " : "PAL ";
+    EXPECT_EQ(datafile_object_type(i), id(want)) << i;
+  }
+  EXPECT_EQ(datafile_object_type(-1), 0u);
+  EXPECT_EQ(datafile_object_type(DAT_COUNT), 0u);
+}
+
+TEST(DatcheckReason, LongReasonIsCutAndTerminated)
+{
+  BYTES junk = {'n', 'o', 'p', 'e', 0, 0, 0, 0, 0, 0, 0, 0};
+  char why[8];
+  EXPECT_NE(check_datafile_bytes(junk.data(), junk.size(), why, sizeof why), 0);
+  EXPECT_EQ(strlen(why), 7u);
+  EXPECT_NE(check_datafile_bytes(junk.data(), junk.size(), nullptr, 0), 0);
+}
+
+}  // namespace
