@@ -1,14 +1,66 @@
-// The fixed-rate loop (placeholder).
+// The fixed-rate loop: a timer counts real ticks, the logic catches up with them, then one frame.
 #include "timeloop.h"
 
+#include <atomic>
+
 int logic_time;
-void set_timer_hooks(const TIMER_HOOKS *) {}
-void init_timeloop(void) {}
-int timeloop(void (*draw)(void *), int (*update)(void *), void *data, int)
+
+// Written only by the timer callback, in the timer's own context; read afresh for every comparison.
+static std::atomic<int> true_time;
+
+static TIMER_HOOKS timer_hooks;
+
+void set_timer_hooks(const TIMER_HOOKS *hooks)
 {
-  draw(data);
-  int r;
-  while (!(r = update(data))) logic_time++;
-  return r;
+  timer_hooks = hooks ? *hooks : TIMER_HOOKS{};
 }
-void timeloop_speed(int) {}
+
+static void timeloop_handler(void)
+{
+  true_time.fetch_add(1, std::memory_order_relaxed);
+}
+
+static void poll_music(void)
+{
+  if (timer_hooks.poll_music) timer_hooks.poll_music();
+}
+
+// logic_time - true_time with 32-bit wrap-around, so that the comparison survives the counters
+// overflowing.
+static int time_difference(void)
+{
+  return int((unsigned)logic_time - (unsigned)true_time.load(std::memory_order_relaxed));
+}
+
+void init_timeloop(void)
+{
+}
+
+int timeloop(void (*draw)(void *), int (*update)(void *), void *data, int speed)
+{
+  logic_time = 0;
+  true_time.store(0, std::memory_order_relaxed);
+  if (timer_hooks.install) timer_hooks.install(timeloop_handler, speed);
+  for (;;) {
+    poll_music();
+    draw(data);
+    while (time_difference() >= 0) {
+      poll_music();
+      if (timer_hooks.yield) timer_hooks.yield();
+    }
+    do {
+      poll_music();
+      int result = update(data);
+      logic_time = int((unsigned)logic_time + 1u);
+      if (result) {
+        if (timer_hooks.remove) timer_hooks.remove(timeloop_handler);
+        return result;
+      }
+    } while (time_difference() < 0);
+  }
+}
+
+void timeloop_speed(int speed)
+{
+  if (timer_hooks.install) timer_hooks.install(timeloop_handler, speed);
+}
