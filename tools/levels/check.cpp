@@ -1,5 +1,202 @@
-// orvane-levels check (placeholder).
+// orvane-levels check: reads a level file as the game does and says what it stops at, changes or ignores.
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "levels.h"
+#include "solver.h"
 #include "tool.h"
 
-int check_command(int, char **) { fputs("orvane-levels: check is not built yet\n", stderr); return 2; }
+static const char *const kind_names[TILE_KINDS] = {
+  "eraser '.'", "wall '#'", "brick '%'", "deflector '/'", "deflector '\\'", "bomb '*'", "ramp '^'",
+  "pit 'x'", "hole 'o'", "ball 'l'", "ball 'r'", "ball 'u'", "ball 'd'"};
+
+struct DIAGNOSTIC {
+  LEVEL_POS where;
+  int level;  // 1-based
+  std::string message;
+};
+
+static std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+static std::string format(const char *fmt, ...)
+{
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  return buf;
+}
+
+// A byte as the message shows it: itself when printable, else its value.
+static std::string shown_char(int c)
+{
+  if (c > ' ' && c < 127) return format("'%c'", c);
+  return format("the byte 0x%02x", c & 0xff);
+}
+
+// The file's lines, to look up the label characters that the reader throws away.
+static std::vector<std::string> read_lines(FILE *f)
+{
+  std::vector<std::string> lines(1);
+  for (int c; (c = getc(f)) != EOF;) {
+    if (c == '\n') lines.emplace_back();
+    else lines.back().push_back(char(c));
+  }
+  return lines;
+}
+
+static int char_at(const std::vector<std::string> &lines, LEVEL_POS p)
+{
+  if (p.line < 1 || size_t(p.line) > lines.size()) return -1;
+  const std::string &l = lines[p.line - 1];
+  if (p.column < 1 || size_t(p.column) > l.size()) return -1;
+  return (unsigned char)l[p.column - 1];
+}
+
+static std::string stop_message(const LEVEL_REPORT &r)
+{
+  std::string what;
+  int row = r.index + 1;
+  const char *kind = r.part == LEVEL_PART_COUNT ? kind_names[r.index] : "";
+  switch (r.stop) {
+  case LEVEL_STOP_END: return "";
+  case LEVEL_STOP_NO_MEMORY: what = "out of memory"; break;
+  case LEVEL_STOP_ROW_MISSING: what = format("the file ends before row %d of 15", row); break;
+  case LEVEL_STOP_ROW_SHORT:
+    what = format("row %d has %d %s, a row needs 20", row, r.length, r.length == 1 ? "character" : "characters");
+    break;
+  case LEVEL_STOP_UPPER_CASE:
+    what = format("row %d holds the upper-case %s; cell letters are lower case", row,
+                  shown_char(r.character).c_str());
+    break;
+  case LEVEL_STOP_BAD_CHARACTER:
+    what = format("row %d holds %s, which is no cell character", row, shown_char(r.character).c_str());
+    break;
+  case LEVEL_STOP_COUNT_MISSING:
+    what = format("the file ends before the count of the %s (count %d of 13)", kind, r.index + 1);
+    break;
+  case LEVEL_STOP_COUNT_MALFORMED:
+    what = format("the count of the %s has %s where its number should be", kind,
+                  r.character == EOF ? "nothing" : shown_char(r.character).c_str());
+    break;
+  }
+  if (r.part == LEVEL_PART_ROW && r.index == 0)
+    return what + "; loading stops here and the rest of the file is ignored";
+  return what + "; loading stops here: this level and the rest of the file are ignored";
+}
+
+// Everything worth saying about one loaded level.
+static void check_level(LEVEL *level, const LEVEL_INFO &info, int number,
+                        const std::vector<std::string> &lines, std::vector<DIAGNOSTIC> *out)
+{
+  auto say = [&](LEVEL_POS where, std::string message) { out->push_back({where, number, std::move(message)}); };
+
+  for (int y = 0; y < BOARD_H; y++) {
+    if (y > 0 && info.row_joined[y])
+      say(info.row[y], format("row %d follows the word before it with no blank between "
+                              "(a run of more than 20 characters is cut into rows)", y + 1));
+    for (int x = 0; x < BOARD_W; x++) {
+      bool border = x == 0 || x == BOARD_W - 1 || y == 0 || y == BOARD_H - 1;
+      int code = info.raw[x + BOARD_W * y];
+      if (!border || code == CELL_WALL) continue;
+      LEVEL_POS at = {info.row[y].line, info.row[y].column + x};
+      const char *what = code == CELL_HOLE ? "a hole" : code >= CELL_BALL_LEFT ? "a ball" : nullptr;
+      if (what)
+        say(at, format("%s on the border at %d,%d becomes a wall", what, x, y));
+      else
+        say(at, format("'%c' on the border at %d,%d becomes a wall", level_cell_char(code), x, y));
+    }
+  }
+
+  bool any_stock = false;
+  for (int k = 0; k < TILE_KINDS; k++) {
+    int n = level->tile_count[k];
+    if (n != 0) any_stock = true;
+    int label = char_at(lines, info.count[k]);
+    if ((label >= '0' && label <= '9') || label == '+' || label == '-')
+      say(info.count[k], format("the count of the %s is read as %d after the label %s: "
+                                "was its label left out?", kind_names[k], n, shown_char(label).c_str()));
+    if (info.count_clamped[k])
+      say(info.number[k], format("the count of the %s is too large and is read as %d", kind_names[k], n));
+    else if (n < 0)
+      say(info.number[k], format("the count of the %s is negative (%d): that stock never runs out",
+                                 kind_names[k], n));
+  }
+
+  int holes = 0, balls = 0, ball_stock = 0;
+  bool endless_balls = false;
+  for (int i = 0; i < BOARD_CELLS; i++) {
+    if (level->grid[i] == CELL_HOLE) holes++;
+    if (level->grid[i] >= CELL_BALL_LEFT && level->grid[i] <= CELL_BALL_DOWN) balls++;
+  }
+  for (int k = CELL_BALL_LEFT; k <= CELL_BALL_DOWN; k++) {
+    if (level->tile_count[k] < 0) endless_balls = true;
+    else ball_stock += level->tile_count[k];
+  }
+  LEVEL_POS start = info.row[0];
+  if (!any_stock)
+    say(start, "every count is 0: nothing can be placed or erased");
+  if (holes == 0)
+    say(start, "no hole: any run with a ball is solved at once");
+  else if (balls == 0 && ball_stock == 0 && !endless_balls)
+    say(start, "no ball on the board and none in stock: it cannot be solved");
+  else if (!endless_balls && holes > balls + ball_stock)
+    say(start, format("%d holes but only %d balls, stock included: it cannot be solved", holes,
+                      balls + ball_stock));
+  else if (balls > 0) {
+    RUN_RESULT r = run_grid(level->grid);
+    if (r.outcome == RUN_SOLVED)
+      say(start, format("solved as loaded, at tick %d, without any tile", r.tick));
+  }
+}
+
+int check_command(int argc, char **argv)
+{
+  if (argc == 1 && (!strcmp(argv[0], "--help") || !strcmp(argv[0], "-h"))) {
+    puts("Usage: orvane-levels check FILE\n"
+         "  Reads FILE as the game does. Prints 'levels: N', then one line\n"
+         "  FILE:LINE:COLUMN: level K: message for each place where loading stops, the game\n"
+         "  changes what the file says, the file is ignored, or a level cannot be played.\n"
+         "  Exit status: 0 all sound, 1 warnings, 2 no level loads.");
+    return 0;
+  }
+  if (argc != 1 || (argv[0][0] == '-' && argv[0][1])) {
+    fputs("Usage: orvane-levels check FILE\n", stderr);
+    return 2;
+  }
+  const char *file = argv[0];
+  FILE *f = fopen(file, "r");
+  if (!f) {
+    printf("levels: 0\n");
+    fprintf(stderr, "orvane-levels check: cannot open %s: %s\n", file, strerror(errno));
+    return 2;
+  }
+  std::vector<std::string> lines = read_lines(f);
+  rewind(f);
+  int count = 0;
+  LEVEL_REPORT report;
+  LEVEL *first = read_levels(f, &count, &report);
+  fclose(f);
+
+  std::vector<DIAGNOSTIC> out;
+  int number = 1;
+  for (LEVEL *level = first; level; level = level->next, number++)
+    check_level(level, report.levels[number - 1], number, lines, &out);
+  if (report.stop != LEVEL_STOP_END)
+    out.push_back({report.where, report.level + 1, stop_message(report)});
+  std::stable_sort(out.begin(), out.end(), [](const DIAGNOSTIC &a, const DIAGNOSTIC &b) {
+    return a.where.line != b.where.line ? a.where.line < b.where.line : a.where.column < b.where.column;
+  });
+
+  printf("levels: %d\n", count);
+  for (const DIAGNOSTIC &d : out)
+    printf("%s:%d:%d: level %d: %s\n", file, d.where.line, d.where.column, d.level, d.message.c_str());
+  unload_levels(first);
+  if (count == 0) return 2;
+  return out.empty() ? 0 : 1;
+}

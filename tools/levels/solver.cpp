@@ -1,0 +1,410 @@
+// The level solver: headless runs that note what the rules can have read, and a search by tile count.
+#include "solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "game.h"
+#include "play.h"
+#include "propag.h"
+
+// ---- Running a board -------------------------------------------------------------------------
+
+// Cell index of the neighbour of cell in direction dx, dy, or -1 off the board.
+static int neighbour(int cell, int dx, int dy)
+{
+  int x = cell % BOARD_W + dx, y = cell / BOARD_W + dy;
+  if (x < 0 || x >= BOARD_W || y < 0 || y >= BOARD_H) return -1;
+  return x + BOARD_W * y;
+}
+
+static void add_with_neighbours(CELL_SET *set, int cell, bool diagonals)
+{
+  set->add(cell);
+  for (int dy = -1; dy <= 1; dy++)
+    for (int dx = -1; dx <= 1; dx++) {
+      if ((dx == 0 && dy == 0) || (!diagonals && dx != 0 && dy != 0)) continue;
+      int n = neighbour(cell, dx, dy);
+      if (n >= 0) set->add(n);
+    }
+}
+
+// The cells that the next tick can read, given the board at its start. In one tick the rules only
+// look at a ball's own cell and its four neighbours (look-ahead targets in any direction after
+// turns, move targets, landing cells), at a ball in the air's cell and its four neighbours (its
+// target, its landing cell, a launch beside it), and at the eight neighbours of a detonating bomb
+// (its blast). Bombs that a tick sets off blast at a later tick, and everything else on the board
+// (floor, walls, bricks, deflectors, ramps, pits, holes) does nothing unless one of those looks
+// at it.
+static void note_reads(const GAME *game, CELL_SET *read)
+{
+  for (int i = 0; i < BOARD_CELLS; i++) {
+    unsigned char c = game->top[i];
+    if (c < CELL_BALL_LEFT || c == CELL_HOLE_FILLED) continue;
+    if (c < CELL_HOLE_FILLED) add_with_neighbours(read, i, false);
+    else if (c >= CELL_DETONATING) add_with_neighbours(read, i, true);
+    else read->add(i);
+  }
+  for (const FLYING_BALL *b = game->flying; b; b = b->next)
+    add_with_neighbours(read, b->x + BOARD_W * b->y, false);
+}
+
+// The whole state that decides how a run goes on, for spotting a board that comes back. The under
+// layer counts only where the top shows a ball, an explosion or a detonating bomb: elsewhere it is
+// stale and never read.
+static std::string game_state(const GAME *game)
+{
+  std::string s(reinterpret_cast<const char *>(game->top), BOARD_CELLS);
+  for (int i = 0; i < BOARD_CELLS; i++) {
+    unsigned char c = game->top[i];
+    bool kept = (c >= CELL_BALL_LEFT && c <= CELL_BALL_DOWN_HELD) || c >= CELL_EXPLOSION;
+    s.push_back(kept ? char(game->under[i]) : 0);
+  }
+  for (const FLYING_BALL *b = game->flying; b; b = b->next) {
+    s.push_back(char(b->x));
+    s.push_back(char(b->y));
+    s.push_back(char(b->air_time));
+    s.push_back(char(b->direction));
+  }
+  return s;
+}
+
+static uint64_t hash_bytes(const std::string &s)
+{
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// A tick with work to do: the look-ahead, the explosions steps and the move. The other ticks only
+// count the phase on.
+static bool working_phase(int phase)
+{
+  return phase == 0 || phase == 3 || phase == 7 || phase == 11 || phase == 15;
+}
+
+RUN_RESULT run_grid(const unsigned char *grid, int tick_limit)
+{
+  RUN_RESULT r;
+  memset(&r.read, 0, sizeof r.read);
+  r.tick = 0;
+  int ball_and_hole_count = 0;
+  for (int i = 0; i < BOARD_CELLS; i++)
+    if (grid[i] > CELL_PIT && grid[i] <= CELL_BALL_DOWN) ball_and_hole_count++;
+  if (ball_and_hole_count == 0) {
+    r.outcome = RUN_NOT_STARTED;
+    return r;
+  }
+  GAME *game = create_game(grid);
+  if (!game) {
+    r.outcome = RUN_NOT_STARTED;
+    return r;
+  }
+  // A ball fills one hole at most and balls are never made: with fewer balls than holes it can
+  // only fail. Stopping here already, nothing has been read.
+  if (game->n_holes > game->n_balls) {
+    r.outcome = RUN_HOPELESS;
+    destroy_game(game);
+    return r;
+  }
+  std::vector<std::string> seen_states;
+  std::unordered_multimap<uint64_t, int> seen_at;  // hash -> index into seen_states
+  for (int tick = 1;; tick++) {
+    if (working_phase(game->phase)) note_reads(game, &r.read);
+    propagate_game(game);
+    r.tick = tick;
+    if (game->n_holes == 0) {
+      r.outcome = RUN_SOLVED;
+      break;
+    }
+    if (game->n_balls == 0) {
+      r.outcome = RUN_FAILED;
+      break;
+    }
+    if (game->n_holes > game->n_balls) {
+      r.outcome = RUN_HOPELESS;
+      break;
+    }
+    if (game->phase == 0) {
+      std::string s = game_state(game);
+      uint64_t h = hash_bytes(s);
+      bool repeated = false;
+      auto range = seen_at.equal_range(h);
+      for (auto it = range.first; it != range.second; ++it)
+        if (seen_states[it->second] == s) {
+          r.tick = 16 * (it->second + 1);
+          repeated = true;
+          break;
+        }
+      if (repeated) {
+        r.outcome = RUN_REPEATS;
+        break;
+      }
+      seen_at.emplace(h, int(seen_states.size()));
+      seen_states.push_back(std::move(s));
+    }
+    if (tick >= tick_limit) {
+      r.outcome = RUN_TOO_LONG;
+      break;
+    }
+  }
+  destroy_game(game);
+  return r;
+}
+
+// ---- Edits and clicks ------------------------------------------------------------------------
+
+int edit_cost(const LEVEL *level, const EDIT &edit)
+{
+  if (level->grid[edit.cell] == CELL_EMPTY || edit.code == CELL_EMPTY) return 1;
+  return 2;
+}
+
+std::vector<CLICK> edit_clicks(const LEVEL *level, const std::vector<EDIT> &edits)
+{
+  std::vector<CLICK> clicks;
+  for (const EDIT &e : edits)
+    if (level->grid[e.cell] != CELL_EMPTY)
+      clicks.push_back({e.cell % BOARD_W, e.cell / BOARD_W, CELL_EMPTY});
+  for (const EDIT &e : edits)
+    if (e.code != CELL_EMPTY) clicks.push_back({e.cell % BOARD_W, e.cell / BOARD_W, e.code});
+  return clicks;
+}
+
+std::string clicks_as_arguments(const std::vector<CLICK> &clicks)
+{
+  std::string s;
+  for (const CLICK &c : clicks) {
+    if (!s.empty()) s += ' ';
+    char kind = level_cell_char(c.kind);
+    std::string arg = std::to_string(c.x) + "," + std::to_string(c.y) + "," + kind;
+    // Quoted where a shell would take the character for something else.
+    if (kind == '\\' || kind == '*') arg = "'" + arg + "'";
+    s += "--place " + arg;
+  }
+  return s;
+}
+
+bool apply_clicks(LEVEL *level, const std::vector<CLICK> &clicks, unsigned char *grid,
+                  int *ball_and_hole_count)
+{
+  PLAY_STATE ps;
+  memset(&ps, 0, sizeof ps);
+  ps.level = level;
+  ps.n_levels = 1;
+  ps.level_number = ps.max_level = 1;
+  init_level(&ps);
+  bool ok = true;
+  for (const CLICK &c : clicks) {
+    // The player picks any kind still in stock from the palette before clicking.
+    ps.current_tile = c.kind;
+    if (edit_cell(&ps, c.x, c.y) != EDIT_DONE) {
+      ok = false;
+      break;
+    }
+  }
+  memcpy(grid, ps.grid, BOARD_CELLS);
+  if (ball_and_hole_count) *ball_and_hole_count = ps.ball_and_hole_count;
+  return ok;
+}
+
+// ---- The search ------------------------------------------------------------------------------
+//
+// Why looking only at cells a run has read is enough (it never misses a solution):
+//
+// Call an edit passive when its new code is no ball (it puts a floor, wall, brick, deflector,
+// bomb, ramp, pit or hole on a cell, or erases what is not a ball). Take edit sets S and D, D
+// passive, such that no cell of D is in read(S), the cells that the run of S can read (note_reads,
+// gathered before every working tick until the outcome is decided). Then the run of S + D goes
+// tick for tick as the run of S: both start alike except on the cells of D; by induction, at every
+// tick both boards are equal outside D and the cells of D still hold what the edits put there (no
+// rule writes a cell without reading it first), so the tick reads only cells outside D and does
+// the same in both. The only difference is that each hole D adds stays unfilled, which can only
+// turn a solved run into an unsolved one. A run that fails, repeats or has fewer balls than holes
+// does the same with D added. So S + D solves only if S solves without any hole in D.
+//
+// Now take a smallest solution S*. Build a chain: start from its balls B (placed balls are not
+// passive and may stand anywhere), then keep adding an edit of S* whose cell the run of the chain
+// so far reads. When no more can be added, the rest D of S* is passive with no cell read, so the
+// chain alone solves, and being a part of a smallest solution it is all of S*. Hence every smallest
+// solution is reached by adding, one at a time, balls anywhere or edits on cells that the run of
+// the edits before has read; the search below generates exactly those, by tile count, level by
+// level, each set once, and so it finds every smallest solution and counts them all.
+
+namespace {
+
+struct NODE {
+  std::vector<EDIT> edits;  // sorted by cell
+  int used[TILE_KINDS];
+  CELL_SET read;
+};
+
+struct SEARCH {
+  LEVEL *level;
+  int stock[TILE_KINDS];
+  std::unordered_set<std::string> seen;
+  std::vector<std::vector<NODE>> frontier;  // by tiles: the sets of that many tiles that failed
+  SOLVE_RESULT result;
+  std::chrono::steady_clock::time_point start;
+  double time_limit;
+  bool timed_out;
+};
+
+}  // namespace
+
+static std::string edits_key(const std::vector<EDIT> &edits)
+{
+  std::string k;
+  for (const EDIT &e : edits) {
+    k.push_back(char(e.cell & 0xff));
+    k.push_back(char(e.cell >> 8 | e.code << 1));
+  }
+  return k;
+}
+
+static bool in_stock(const SEARCH &s, const int *used, int kind)
+{
+  if (s.stock[kind] < 0) return true;  // a negative stock never runs out
+  return used[kind] < s.stock[kind];
+}
+
+static double elapsed(const SEARCH &s)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
+}
+
+// Tries the set parent + edit, of the given total tiles.
+static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles)
+{
+  if (s.timed_out) return;
+  int needed_erase = s.level->grid[edit.cell] != CELL_EMPTY;
+  int needed_kind = edit.code;
+  int used[TILE_KINDS];
+  memcpy(used, parent.used, sizeof used);
+  if (needed_erase) {
+    if (!in_stock(s, used, CELL_EMPTY)) return;
+    used[CELL_EMPTY]++;
+  }
+  if (needed_kind != CELL_EMPTY) {
+    if (!in_stock(s, used, needed_kind)) return;
+    used[needed_kind]++;
+  }
+  std::vector<EDIT> edits = parent.edits;
+  auto at = std::lower_bound(edits.begin(), edits.end(), edit,
+                             [](const EDIT &a, const EDIT &b) { return a.cell < b.cell; });
+  edits.insert(at, edit);
+  std::string key = edits_key(edits);
+  if (!s.seen.insert(key).second) return;
+
+  if (elapsed(s) > s.time_limit) {
+    s.timed_out = true;
+    return;
+  }
+  unsigned char grid[BOARD_CELLS];
+  if (!apply_clicks(s.level, edit_clicks(s.level, edits), grid, nullptr)) return;
+  RUN_RESULT r = run_grid(grid);
+  s.result.runs++;
+  if (r.outcome == RUN_TOO_LONG) s.result.cut_runs++;
+  if (r.outcome == RUN_SOLVED) {
+    s.result.n_solutions++;
+    if (s.result.solution.empty() || r.tick < s.result.tick) {
+      s.result.solution = edits;
+      s.result.tick = r.tick;
+      s.result.tiles = tiles;
+    }
+    return;
+  }
+  NODE n;
+  n.edits = std::move(edits);
+  memcpy(n.used, used, sizeof used);
+  n.read = r.read;
+  s.frontier[tiles].push_back(std::move(n));
+}
+
+static bool edited(const NODE &n, int cell)
+{
+  for (const EDIT &e : n.edits)
+    if (e.cell == cell) return true;
+  return false;
+}
+
+// Every set of `tiles` tiles made of a failed set of tiles - cost and one edit of that cost.
+static void grow(SEARCH &s, int tiles, int cost)
+{
+  if (tiles - cost < 0) return;
+  const std::vector<NODE> &parents = s.frontier[tiles - cost];
+  for (size_t p = 0; p < parents.size() && !s.timed_out; p++) {
+    const NODE &n = parents[p];
+    for (int y = 1; y < BOARD_H - 1; y++)
+      for (int x = 1; x < BOARD_W - 1; x++) {
+        int cell = x + BOARD_W * y;
+        unsigned char base = s.level->grid[cell];
+        if (base == CELL_HOLE || edited(n, cell)) continue;
+        bool read = n.read.has(cell);
+        int first = read ? CELL_EMPTY : CELL_BALL_LEFT;  // balls go anywhere, the rest where read
+        for (int code = first; code <= CELL_BALL_DOWN; code++) {
+          if (code == base) continue;
+          EDIT e{cell, code};
+          if (edit_cost(s.level, e) != cost) continue;
+          try_set(s, n, e, tiles);
+        }
+      }
+  }
+}
+
+SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit)
+{
+  SEARCH s;
+  s.level = level;
+  memcpy(s.stock, level->tile_count, sizeof s.stock);
+  s.start = std::chrono::steady_clock::now();
+  s.time_limit = time_limit;
+  s.timed_out = false;
+  s.result = SOLVE_RESULT{SOLVE_NONE, {}, 0, 0, 0, 0, 0, 0, 0.0};
+
+  int most = 0;
+  for (int k = 0; k < TILE_KINDS; k++) {
+    if (s.stock[k] < 0) most = 2 * BOARD_CELLS;
+    else if (most < 2 * BOARD_CELLS) most = std::min(2 * BOARD_CELLS, most + s.stock[k]);
+  }
+  if (max_tiles < 0 || max_tiles > most) max_tiles = most;
+
+  s.frontier.resize(max_tiles + 1);
+  // The level as loaded.
+  NODE root;
+  memset(root.used, 0, sizeof root.used);
+  unsigned char grid[BOARD_CELLS];
+  apply_clicks(level, {}, grid, nullptr);
+  RUN_RESULT r = run_grid(grid);
+  s.result.runs++;
+  s.seen.insert(std::string());
+  if (r.outcome == RUN_SOLVED) {
+    s.result.status = SOLVE_FOUND;
+    s.result.tick = r.tick;
+    s.result.n_solutions = 1;
+    s.result.seconds = elapsed(s);
+    return s.result;
+  }
+  root.read = r.read;
+  s.frontier[0].push_back(std::move(root));
+  s.result.proven_tiles = 1;
+
+  for (int tiles = 1; tiles <= max_tiles; tiles++) {
+    grow(s, tiles, 1);
+    grow(s, tiles, 2);
+    if (s.timed_out) break;
+    if (!s.result.solution.empty()) {
+      s.result.status = SOLVE_FOUND;
+      break;
+    }
+    s.result.proven_tiles = tiles + 1;
+    if (tiles >= 2) s.frontier[tiles - 2].clear();  // no longer grown from
+    if (s.frontier[tiles].empty() && (tiles < 1 || s.frontier[tiles - 1].empty())) break;
+  }
+  if (s.timed_out) s.result.status = SOLVE_TIME_OUT;
+  s.result.seconds = elapsed(s);
+  return s.result;
+}

@@ -1,0 +1,86 @@
+// The level solver: runs boards headless and searches for the fewest edits that solve a level.
+#ifndef SOLVER_H
+#define SOLVER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "levels.h"
+
+enum RUN_OUTCOME {
+  RUN_SOLVED,       // every hole filled
+  RUN_FAILED,       // no ball left with holes left
+  RUN_HOPELESS,     // fewer balls than unfilled holes: it can only fail
+  RUN_REPEATS,      // the board came back to an earlier state: it never ends
+  RUN_TOO_LONG,     // still going at the tick limit
+  RUN_NOT_STARTED   // no ball and no hole on the board: the start button does nothing
+};
+
+// Cells that a run may have looked at, one bit per board cell.
+struct CELL_SET {
+  uint64_t bits[(BOARD_CELLS + 63) / 64];
+  bool has(int cell) const { return bits[cell >> 6] >> (cell & 63) & 1; }
+  void add(int cell) { bits[cell >> 6] |= uint64_t(1) << (cell & 63); }
+};
+
+struct RUN_RESULT {
+  RUN_OUTCOME outcome;
+  int tick;          // the tick that decided the outcome (for RUN_REPEATS, the tick the loop began)
+  CELL_SET read;     // every cell the board's rules can have read before the outcome was decided
+};
+
+constexpr int RUN_TICK_LIMIT = 16 * 4000;
+
+// Runs a grid from the start button on, as the game does, until the outcome is decided.
+RUN_RESULT run_grid(const unsigned char *grid, int tick_limit = RUN_TICK_LIMIT);
+
+// One change to a cell of the level as loaded: its final code. On an empty cell that is one tile
+// of that kind; on any other cell (not a hole) the eraser, plus a tile of the new kind unless the
+// new code is empty.
+struct EDIT {
+  int cell;
+  int code;
+};
+
+// The tiles an edit takes: 1 or 2.
+int edit_cost(const LEVEL *level, const EDIT &edit);
+
+// The edits as the editor's clicks, in an order the editor accepts (every erasure before any
+// placement), as (x, y, kind) triples.
+struct CLICK {
+  int x, y, kind;
+};
+std::vector<CLICK> edit_clicks(const LEVEL *level, const std::vector<EDIT> &edits);
+// As arguments for orvane-levels run: --place X,Y,C with C the kind's level-file character.
+std::string clicks_as_arguments(const std::vector<CLICK> &clicks);
+
+// Applies the clicks to the level through the editor's own rule; false if the editor refuses one
+// (no stock, occupied cell, ...). On success grid holds the edited board and *ball_and_hole_count
+// its count of balls and holes.
+bool apply_clicks(LEVEL *level, const std::vector<CLICK> &clicks, unsigned char *grid,
+                  int *ball_and_hole_count);
+
+enum SOLVE_STATUS {
+  SOLVE_FOUND,       // solution holds a smallest solution
+  SOLVE_NONE,        // no solution of at most max_tiles tiles
+  SOLVE_TIME_OUT     // proven: none of fewer than proven_tiles tiles (none of at most proven_tiles - 1)
+};
+
+struct SOLVE_RESULT {
+  SOLVE_STATUS status;
+  std::vector<EDIT> solution;  // FOUND: one smallest solution (the first found)
+  int tiles;                   // FOUND: its tiles
+  int tick;                    // FOUND: the tick it is solved at
+  long n_solutions;            // FOUND: distinct smallest solutions (sets of edits)
+  int proven_tiles;            // every edit set of fewer tiles than this fails
+  long runs;                   // boards run
+  long cut_runs;               // runs stopped at the tick limit (counted as not solving)
+  double seconds;
+};
+
+// Finds a smallest set of edits within the level's stock that solves it, with at most max_tiles
+// tiles (negative: as many as the stock allows), giving up after time_limit seconds.
+SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit);
+
+#endif
