@@ -40,6 +40,10 @@ void set_input_hooks(const INPUT_HOOKS *hooks);
 
 constexpr int KEY_SCANCODE_ESC = 59;
 
+// Fills the play state for level 1 as the game starts it (no run, level 1 unlocked, a button
+// already held is not a click), then enters the level.
+void init_play_state(PLAY_STATE *ps, LEVEL *first, int n_levels);
+
 void init_level(PLAY_STATE *ps);
 void set_current_tile(PLAY_STATE *ps, int tile);
 void reduce_tile_count(PLAY_STATE *ps);
@@ -52,7 +56,8 @@ enum EDIT_RESULT {
   EDIT_NO_TILE,          // no tile selected
   EDIT_BORDER,           // not an interior cell
   EDIT_OCCUPIED,         // placing on a cell that is not empty
-  EDIT_NOTHING_TO_ERASE  // erasing an empty cell or a hole
+  EDIT_NOTHING_TO_ERASE, // erasing an empty cell or a hole
+  EDIT_NO_STOCK          // the selected kind has no stock left (only a caller that sets current_tile)
 };
 EDIT_RESULT edit_cell(PLAY_STATE *ps, int cx, int cy);
 
