@@ -48,7 +48,7 @@ constexpr int DAT_SND_SOLVED = 76;
 constexpr int DAT_SND_FAILED = 77;
 constexpr int DAT_SND_TONE = 78;
 constexpr int DAT_MUSIC = 79;
-constexpr int DAT_PALETTE = 80;
+constexpr int DAT_GAME_PALETTE = 80;
 constexpr int DAT_COUNT = 81;
 
 // Fixed palette roles.

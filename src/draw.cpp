@@ -1,7 +1,6 @@
 // The board renderer: ground, balls with their shadows, jumps, explosions and arrows, back to front.
-// datids.h goes before Allegro, whose DAT_PALETTE macro would hide our constant of that name.
-#include "datids.h"
 #include "draw.h"
+#include "datids.h"
 
 // Bomb frames: a slow swell and back, 37 37 37 37 37 38 38 38 39 ... 38.
 static constexpr int bomb_datid[16] = {
@@ -169,7 +168,7 @@ void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time)
 
     for (int c = 0; c < BOARD_W; c++) {
       unsigned char code = row[c];
-      if (is_occupant(code)) code = game ? game->under[BOARD_W * r + c] : CELL_EMPTY;
+      if (is_occupant(code)) code = game ? game->under[BOARD_W * r + c] : static_cast<unsigned char>(CELL_EMPTY);
       draw_tile(bitmap, code, c, r, 32 * c, y, time);
     }
 

@@ -1,8 +1,6 @@
 // Entry point: command line, start-up, the play hand-over to the fixed-rate loop, and release.
 #include <allegro.h>
 #include <aldumb.h>
-// Allegro's DAT_PALETTE is a data-file type id; ours of that name is the palette's object index.
-#undef DAT_PALETTE
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +128,7 @@ int main(int argc, char **argv)
     return 1;
   }
 
-  RGB *palette = (RGB *)dat[DAT_PALETTE].dat;
+  RGB *palette = (RGB *)dat[DAT_GAME_PALETTE].dat;
   set_palette(palette);
   create_light_table(&light_table, palette, 0, 0, 0, nullptr);
 

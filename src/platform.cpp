@@ -1,7 +1,5 @@
 // Allegro bindings of the sound, input and timer seams.
 #include "platform.h"
-// Allegro's DAT_PALETTE is a data-file type id; ours of that name is the palette's object index.
-#undef DAT_PALETTE
 
 #include "datids.h"
 #include "draw.h"

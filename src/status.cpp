@@ -1,7 +1,6 @@
 // The frame: the board, the status bar with its palette and buttons, the credits and the pointer.
-// datids.h goes before Allegro, whose DAT_PALETTE macro would hide our constant of that name.
-#include "datids.h"
 #include "draw.h"
+#include "datids.h"
 #include "play.h"
 #include "timeloop.h"
 

@@ -203,7 +203,7 @@ TEST_F(DatcheckTest, DamagedFilesFailWithTheirReason)
      "object 36: sample where a bitmap belongs"},
     {"bitmap where the music belongs", [](std::vector<OBJ> o) { o[DAT_MUSIC] = o[DAT_WALL]; return join(o); },
      "object 79: bitmap where a music module belongs"},
-    {"palette missing its type", [](std::vector<OBJ> o) { o[DAT_PALETTE].type = "XYZW"; return join(o); },
+    {"palette missing its type", [](std::vector<OBJ> o) { o[DAT_GAME_PALETTE].type = "XYZW"; return join(o); },
      "unknown object where a palette belongs"},
     {"16-bit bitmap", [](std::vector<OBJ> o) {
        BYTES &b = o[DAT_WALL].body;
@@ -226,13 +226,13 @@ TEST_F(DatcheckTest, DamagedFilesFailWithTheirReason)
      "sample of"},
     {"sample with 12 bits", [](std::vector<OBJ> o) { set16(o[DAT_SND_BOUNCE].body, 0, 12); return join(o); }, "12 bits"},
     {"sample of frequency 0", [](std::vector<OBJ> o) { set16(o[DAT_SND_BOUNCE].body, 2, 0); return join(o); }, "frequency"},
-    {"short palette", [](std::vector<OBJ> o) { o[DAT_PALETTE].body.resize(768); return join(o); }, "768"},
-    {"palette colour above 63", [](std::vector<OBJ> o) { o[DAT_PALETTE].body[4 * 9 + 1] = 64; return join(o); },
+    {"short palette", [](std::vector<OBJ> o) { o[DAT_GAME_PALETTE].body.resize(768); return join(o); }, "768"},
+    {"palette colour above 63", [](std::vector<OBJ> o) { o[DAT_GAME_PALETTE].body[4 * 9 + 1] = 64; return join(o); },
      "colour 9"},
     {"property past the end", [](std::vector<OBJ> o) {
        BYTES p = {'p', 'r', 'o', 'p', 'N', 'A', 'M', 'E'};
        put32(p, 0x7FFFFFF0);
-       o[DAT_PALETTE].props = p;
+       o[DAT_GAME_PALETTE].props = p;
        return join(o);
      }, "property"},
     {"object size past the end", [](std::vector<OBJ> o) {

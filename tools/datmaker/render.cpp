@@ -1,7 +1,6 @@
 // orvane-render: writes the data file's sounds and music to WAV files (and the module itself) for review.
 #include <allegro.h>
 #include <aldumb.h>
-#undef DAT_PALETTE   // Allegro's macro; datids.h has a constant of that name
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
