@@ -1,0 +1,160 @@
+// The contact sheet: every bitmap of the data file laid out on one PNG for review.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "art.h"
+#include "../../src/datids.h"
+
+struct RGB_IMAGE {
+  int w, h;
+  std::vector<uint8_t> rgb;
+};
+
+static void set_rgb(RGB_IMAGE &im, int x, int y, const uint8_t c[3])
+{
+  if (x < 0 || y < 0 || x >= im.w || y >= im.h) return;
+  memcpy(&im.rgb[((size_t)y * im.w + x) * 3], c, 3);
+}
+
+// 6-bit palette components shown the way the screen does: (v << 2) | (v >> 4).
+static void palette_rgb(const uint8_t pal[256][3], int index, uint8_t out[3])
+{
+  for (int k = 0; k < 3; k++) out[k] = (uint8_t)((pal[index][k] << 2) | (pal[index][k] >> 4));
+}
+
+static uint32_t crc_table[256];
+
+static void init_crc(void)
+{
+  for (uint32_t n = 0; n < 256; n++) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    crc_table[n] = c;
+  }
+}
+
+static uint32_t crc32(const uint8_t *p, size_t n)
+{
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; i++) c = crc_table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+static void be32(std::vector<uint8_t> &v, uint32_t x)
+{
+  v.push_back(x >> 24); v.push_back(x >> 16); v.push_back(x >> 8); v.push_back(x);
+}
+
+static void chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data)
+{
+  be32(out, data.size());
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  be32(out, crc32(body.data(), body.size()));
+}
+
+// A PNG with stored (uncompressed) deflate blocks: no zlib needed, and plenty for a review sheet.
+static bool write_png(const char *path, const RGB_IMAGE &im)
+{
+  init_crc();
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < im.h; y++) {
+    raw.push_back(0);
+    raw.insert(raw.end(), im.rgb.begin() + (size_t)y * im.w * 3, im.rgb.begin() + (size_t)(y + 1) * im.w * 3);
+  }
+  std::vector<uint8_t> z = {0x78, 0x01};
+  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+    size_t n = raw.size() - at < 65535 ? raw.size() - at : 65535;
+    z.push_back(at + n >= raw.size() ? 1 : 0);
+    z.push_back(n & 0xFF); z.push_back(n >> 8);
+    z.push_back(~n & 0xFF); z.push_back((~n >> 8) & 0xFF);
+    z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
+    if (raw.empty()) break;
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t c : raw) { a = (a + c) % 65521; b = (b + a) % 65521; }
+  be32(z, (b << 16) | a);
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr;
+  be32(ihdr, im.w); be32(ihdr, im.h);
+  ihdr.push_back(8); ihdr.push_back(2); ihdr.push_back(0); ihdr.push_back(0); ihdr.push_back(0);
+  chunk(out, "IHDR", ihdr);
+  chunk(out, "IDAT", z);
+  chunk(out, "IEND", {});
+  FILE *f = fopen(path, "wb");
+  if (!f) return false;
+  bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
+  return fclose(f) == 0 && ok;
+}
+
+// Draws one bitmap at (x, y), scaled; colour 0 shows the checkered backdrop, the shadow is shown
+// as the darkening it gives a floor tile.
+static void draw_item(RGB_IMAGE &out, const uint8_t pal[256][3], const IMAGE &im, int index, int x, int y, int scale)
+{
+  IMAGE floor = make_bitmap(DAT_FLOOR);
+  for (int j = 0; j < im.h; j++)
+    for (int i = 0; i < im.w; i++) {
+      int c = im.pixels[(size_t)j * im.w + i];
+      uint8_t rgb[3];
+      if (index == DAT_SHADOW) {
+        palette_rgb(pal, floor.pixels[(size_t)(j % floor.h) * floor.w + i % floor.w], rgb);
+        for (int k = 0; k < 3; k++) rgb[k] = (uint8_t)(rgb[k] * c / 255);
+      } else if (c == 0) {
+        uint8_t g = ((i / 4 + j / 4) & 1) ? 70 : 90;
+        rgb[0] = rgb[1] = rgb[2] = g;
+      } else {
+        palette_rgb(pal, c, rgb);
+      }
+      for (int sy = 0; sy < scale; sy++)
+        for (int sx = 0; sx < scale; sx++) set_rgb(out, x + i * scale + sx, y + j * scale + sy, rgb);
+    }
+}
+
+static void draw_label(RGB_IMAGE &out, const uint8_t pal[256][3], int x, int y, const char *text)
+{
+  IMAGE t = blank_image(text_width(text, 1) + 1, 8, 0);
+  draw_text(t, 0, 0, text, 1, COLOR_WHITE);
+  for (int j = 0; j < t.h; j++)
+    for (int i = 0; i < t.w; i++)
+      if (t.pixels[(size_t)j * t.w + i]) {
+        uint8_t rgb[3];
+        palette_rgb(pal, COLOR_WHITE, rgb);
+        set_rgb(out, x + i, y + j, rgb);
+      }
+}
+
+bool write_contact_sheet(const char *path)
+{
+  const int scale = 2, width = 1200, gap = 10, label_h = 10;
+  uint8_t pal[256][3];
+  make_palette(pal);
+  // Lay out first to know the height.
+  struct PLACE { int x, y; };
+  std::vector<PLACE> at(DAT_BRICK + 1);
+  std::vector<IMAGE> images;
+  int x = gap, y = gap, row_h = 0;
+  for (int i = 0; i <= DAT_BRICK; i++) {
+    images.push_back(make_bitmap(i));
+    int w = images[i].w * scale, h = images[i].h * scale + label_h;
+    if (x + w + gap > width) { x = gap; y += row_h + gap; row_h = 0; }
+    at[i] = {x, y};
+    x += w + gap;
+    if (h > row_h) row_h = h;
+  }
+  int pal_y = y + row_h + gap * 2;
+  RGB_IMAGE out{width, pal_y + 16 * 12 + gap, {}};
+  out.rgb.assign((size_t)out.w * out.h * 3, 40);
+  for (int i = 0; i <= DAT_BRICK; i++) {
+    draw_label(out, pal, at[i].x, at[i].y, std::to_string(i).c_str());
+    draw_item(out, pal, images[i], i, at[i].x, at[i].y + label_h, scale);
+  }
+  // The palette, 16 colours a row.
+  for (int i = 0; i < 256; i++) {
+    uint8_t rgb[3];
+    palette_rgb(pal, i, rgb);
+    for (int j = 0; j < 11; j++)
+      for (int k = 0; k < 22; k++) set_rgb(out, gap + (i % 16) * 24 + k, pal_y + (i / 16) * 12 + j, rgb);
+  }
+  return write_png(path, out);
+}
