@@ -62,12 +62,12 @@ static WAVE sound_bounce(void)
   double phase = 0;
   for (size_t i = 0; i < w.size(); i++) {
     double t = (double)i / RATE;
-    phase += (120.0 + 160.0 * exp(-t / 0.012)) / RATE;
-    double body = env_ad(t, 0.0015, 0.016) * sin(TWO_PI * phase);
+    phase += (190.0 + 210.0 * exp(-t / 0.01)) / RATE;
+    double body = env_ad(t, 0.0015, 0.016) * (sin(TWO_PI * phase) + 0.3 * sin(2 * TWO_PI * phase));
     double tick = exp(-t / 0.003) * one_pole_step(lp, noise_next(n), 2500, RATE);
     w[i] = body + 0.5 * tick;
   }
-  fade_edges(w, RATE, 0.5, 15);
+  fade_edges(w, RATE, 1, 15);
   normalize(w, 0.8);
   return w;
 }
@@ -101,7 +101,7 @@ static WAVE sound_click(void)
     double snap = exp(-t / 0.0015) * svf_step(f, noise_next(n), 3500, 0.8, RATE).high;
     w[i] = tone + 0.5 * snap;
   }
-  fade_edges(w, RATE, 0.4, 8);
+  fade_edges(w, RATE, 0.7, 8);
   normalize(w, 0.55);
   return w;
 }

@@ -28,19 +28,13 @@ enum {
 // Reference pitches (MIDI numbers) of the pitched samples; drums are played at note 60.
 static const int BASS_REF = 40, PAD_LOW_REF = 56, PAD_HIGH_REF = 63, KEYS_REF = 76, PLUCK_REF = 60, BELL_REF = 72;
 
-// Rate that makes module note n sound at MIDI pitch n for a sample rendered at pitch ref.
-static int c5_speed_for(int ref)
-{
-  return (int)lround(RATE * pow(2.0, (60 - ref) / 12.0));
-}
-
 static IT_SAMPLE finish_sample(const char *name, WAVE w, int ref)
 {
   fade_edges(w, RATE, 0, 30);
   normalize(w, 0.9);
   IT_SAMPLE s;
   s.name = name;
-  s.c5_speed = c5_speed_for(ref);
+  s.c5_speed = it_c5_speed(RATE, ref);
   s.frames = to_pcm16(w);
   return s;
 }

@@ -1,5 +1,6 @@
 // Writes Impulse Tracker modules in sample mode, from patterns held as full grids.
 #include "music_it.h"
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,11 @@ static void put_text(std::vector<uint8_t> &v, const std::string &s, size_t width
 {
   // Always NUL-terminated within the field, as trackers expect.
   for (size_t i = 0; i < width; i++) v.push_back(i + 1 < width && i < s.size() ? (uint8_t)s[i] : 0);
+}
+
+int it_c5_speed(int rate, int ref_note)
+{
+  return (int)lround(rate * pow(2.0, (60 - ref_note) / 12.0));
 }
 
 IT_PATTERN make_pattern(int rows, int channels)

@@ -43,6 +43,9 @@ struct IT_MODULE {
   std::vector<IT_PATTERN> patterns;
 };
 
+// C5Speed that makes note n sound at MIDI pitch n, for a sample holding pitch ref_note at rate.
+int it_c5_speed(int rate, int ref_note);
+
 IT_PATTERN make_pattern(int rows, int channels);
 IT_CELL &pattern_cell(IT_PATTERN &p, int row, int channel);
 
