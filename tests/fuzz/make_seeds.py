@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Writes the fuzz seed corpora: small edge-case level files, boards, and a minimal data file."""
+import os
+import struct
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.dirname(os.path.dirname(here))
+corpus = os.path.join(here, "corpus")
+
+CELLS = ".#%/\\*^xolrud"
+
+
+def level(rows, counts=None, labels="ABCDEFGHIJKLM"):
+    counts = counts or [1] * 13
+    return "\n".join(rows) + "\n" + " ".join(f"{l}{c}" for l, c in zip(labels, counts)) + "\n"
+
+
+def box(inner):
+    """A 20x15 level whose interior rows are given (padded with floor)."""
+    rows = ["#" * 20]
+    for i in range(13):
+        r = inner[i] if i < len(inner) else ""
+        rows.append("#" + (r + "." * 18)[:18] + "#")
+    rows.append("#" * 20)
+    return rows
+
+
+def write(sub, name, data):
+    d = os.path.join(corpus, sub)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
+
+
+def level_seeds():
+    plain = box(["r......o", "", "..d", "..*", "..^....x", "%/\\"])
+    write("levels", "empty", "")
+    write("levels", "blanks", " \t\n\r\n  \n")
+    write("levels", "one", level(plain))
+    write("levels", "two-then-short", level(plain) + level(plain) + level(plain)[:-4])
+    short = plain[:]
+    short[3] = short[3][:19]
+    write("levels", "row-19", level(plain) + level(short))
+    upper = plain[:]
+    upper[2] = "#L" + upper[2][2:]
+    write("levels", "upper-case", level(upper))
+    bad = plain[:]
+    bad[5] = "#?" + bad[5][2:]
+    write("levels", "bad-char", level(bad))
+    write("levels", "run-of-40", "\n".join([plain[0] + plain[1]] + plain[2:]) + "\n" + "a1 " * 13 + "\n")
+    write("levels", "one-line", " ".join(plain) + " " + " ".join("x5" for _ in range(13)))
+    write("levels", "negative-and-digit-labels", level(plain, [-1, 0, 12, 99, -2147483648, 2147483647, 3, 4, 5, 6, 7, 8, 9],
+                                                       labels="0123456789xyz"))
+    border = plain[:]
+    border[0] = "o" * 20
+    border[7] = "r" + border[7][1:19] + "l"
+    write("levels", "border-balls-and-holes", level(border))
+    write("levels", "huge-count", level(plain, [10 ** 30] * 13))
+    write("levels", "count-without-number", level(plain)[:-3] + "Mz\n")
+    write("levels", "nul-bytes", level(plain).replace(".", "\0", 3))
+    shipped = os.path.join(root, "assets", "levels.txt")
+    if os.path.exists(shipped) and os.path.getsize(shipped) > 0:
+        write("levels", "shipped", open(shipped, "rb").read())
+        return open(shipped, "rb").read().decode("latin-1")
+    return level(plain)
+
+
+def board_seeds(text):
+    words = text.split()
+    boards = []
+    i = 0
+    while i + 28 <= len(words):
+        rows = words[i:i + 15]
+        if all(len(r) == 20 and all(c in CELLS for c in r) for r in rows):
+            boards.append(bytes(CELLS.index(c) for r in rows for c in r))
+        i += 28
+    for n, b in enumerate(boards[:40]):
+        write("board", f"level-{n + 1:02d}", b)
+    write("board", "empty", bytes(300))
+    # Every kind of tile packed together, a ball in each direction next to bombs and ramps.
+    dense = bytearray(300)
+    for k in range(300):
+        dense[k] = (k * 7) % 13
+    write("board", "dense", bytes(dense))
+    chain = bytearray(300)
+    for x in range(2, 18):
+        chain[x + 20 * 7] = 5
+    chain[1 + 20 * 7] = 10
+    chain[1 + 20 * 3] = 8
+    write("board", "bomb-chain", bytes(chain))
+    ramps = bytearray(300)
+    for y in range(1, 14):
+        ramps[1 + 20 * y] = 10
+        ramps[3 + 20 * y] = 6
+        ramps[6 + 20 * y] = 6
+    ramps[18 + 20 * 13] = 8
+    write("board", "ramps", bytes(ramps) + bytes([12, 5, 5, 0, 5, 5, 8, 9, 9]))
+
+
+def minimal_module():
+    m = bytearray(0xC0)
+    m[0:4] = b"IMPM"
+    struct.pack_into("<HHHHHHH", m, 0x20, 2, 0, 1, 1, 0x214, 0x214, 9)
+    m[0x30:0x35] = bytes([128, 48, 6, 125, 128])
+    for c in range(64):
+        m[0x40 + c] = 32
+        m[0x80 + c] = 64
+    m += bytes([0, 255])
+    offs = len(m)
+    m += bytes(8)
+    smp = len(m)
+    s = bytearray(0x50)
+    s[0:4] = b"IMPS"
+    s[0x11], s[0x12], s[0x13], s[0x2E] = 64, 1 | 16, 32, 1
+    data = smp + 0x50
+    struct.pack_into("<IIIII", s, 0x30, 8, 0, 8, 8363 * 4, 0)
+    struct.pack_into("<I", s, 0x48, data)
+    m += s + bytes([40] * 4 + [216] * 4)
+    pat = len(m)
+    rows = bytes([0x81, 7, 60, 1, 32, 0]) + bytes(3)
+    m += struct.pack("<HHI", len(rows), 4, 0) + rows
+    struct.pack_into("<II", m, offs, smp, pat)
+    return bytes(m)
+
+
+def datafile_seed():
+    def obj(t, body):
+        return t + struct.pack(">ii", len(body), len(body)) + body
+    out = b"slh.ALL." + struct.pack(">i", 81)
+    for i in range(69):
+        out += obj(b"BMP ", struct.pack(">hHH", 8, 2, 1) + bytes([i & 255, 0]))
+    for i in range(69, 79):
+        out += obj(b"SAMP", struct.pack(">hHI", 8, 22050, 2) + bytes([100, 156]))
+    out += obj(b"IT  ", minimal_module())
+    out += obj(b"PAL ", bytes((i // 4) % 64 if i % 4 != 3 else 0 for i in range(1024)))
+    write("datcheck", "minimal", out)
+
+
+if __name__ == "__main__":
+    board_seeds(level_seeds())
+    datafile_seed()
+    sys.exit(0)

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (ASan + UBSan) and runs them:
+#   run.sh short                  each target for a fixed number of runs (the test command's check)
+#   run.sh long SECONDS [TARGET]  each target (or one) for SECONDS, new inputs kept in build-fuzz/corpus
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build="$root/build-fuzz"
+mode=${1:-short}
+targets=(levels board datcheck)
+
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+cmake -S "$root/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$build" --target fuzz_levels fuzz_board fuzz_datcheck -j 4 >/dev/null
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+mkdir -p "$build/artifacts"
+
+run_one() {  # target, extra libFuzzer options...
+  local t=$1; shift
+  mkdir -p "$build/corpus/$t"
+  "$build/fuzz_$t" -artifact_prefix="$build/artifacts/$t-" -close_fd_mask=1 "$@" \
+    "$build/corpus/$t" "$root/tests/fuzz/corpus/$t"
+}
+
+case "$mode" in
+  short)
+    # A fixed number of runs from the seeds alone, so the result does not depend on earlier runs.
+    for t in "${targets[@]}"; do
+      tmp=$(mktemp -d)
+      runs=20000
+      [ "$t" = board ] && runs=1000  # each board runs up to 2500 ticks
+      if ! "$build/fuzz_$t" -runs=$runs -seed=1 -artifact_prefix="$build/artifacts/$t-" \
+           -close_fd_mask=1 "$tmp" "$root/tests/fuzz/corpus/$t" >"$tmp.log" 2>&1; then
+        cat "$tmp.log"; rm -rf "$tmp" "$tmp.log"
+        echo "fuzz: $t failed" >&2; exit 1
+      fi
+      echo "fuzz: $t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second\(s\)' "$tmp.log" | tail -1)"
+      rm -rf "$tmp" "$tmp.log"
+    done
+    ;;
+  long)
+    secs=${2:?usage: run.sh long SECONDS [TARGET]}
+    [ $# -ge 3 ] && targets=("$3")
+    for t in "${targets[@]}"; do
+      run_one "$t" -max_total_time="$secs" -print_final_stats=1 >"$build/$t.log" 2>&1 &
+    done
+    status=0
+    wait || status=$?
+    for t in "${targets[@]}"; do
+      echo "fuzz: $t: $(grep -E '^stat::number_of_executed_units' "$build/$t.log" | tail -1)"
+    done
+    exit $status
+    ;;
+  *) echo "usage: run.sh short | long SECONDS [TARGET]" >&2; exit 2 ;;
+esac
