@@ -1,0 +1,164 @@
+# Shared helpers of the end-to-end tests: a private X server, the game in a scratch directory with
+# its audio captured to a file, and bounded waits on what the window shows.
+# Needs: BUILD (the build tree with orvane and orvane.dat), and the caller's `set -eu`.
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e.XXXXXX")
+XVFB_PID=
+GAME_PID=
+GAME_STATUS=
+
+e2e_cleanup() {
+  [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "${KEEP_E2E:-}" ] || rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A 640x480 screen, so that the full-screen picture fills it and window coordinates are screen ones.
+start_xvfb() {
+  exec 3>"$E2E_TMP/display"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  exec 3>&-
+  local i
+  for i in $(seq 100); do
+    [ -s "$E2E_TMP/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+}
+
+# A scratch working directory with the data file and a level file; audio goes to $E2E_TMP/audio.raw.
+# Allegro's message box becomes a stand-in that records its text, so errors never block.
+prepare_game_dir() {
+  local levels=$1
+  GAME_DIR="$E2E_TMP/run"
+  mkdir -p "$GAME_DIR" "$E2E_TMP/bin" "$E2E_TMP/home"
+  cp "$BUILD/orvane.dat" "$GAME_DIR/"
+  cp "$levels" "$GAME_DIR/levels.txt"
+  cat >"$E2E_TMP/bin/xmessage" <<EOS
+#!/bin/sh
+for a; do last=\$a; done
+printf '%s' "\$last" >>"$E2E_TMP/message.txt"
+exit 101
+EOS
+  chmod +x "$E2E_TMP/bin/xmessage"
+  cat >"$E2E_TMP/asound.conf" <<EOS
+pcm.!default { type file  slave.pcm { type null }  file "$E2E_TMP/audio.raw"  format "raw" }
+ctl.!default { type hw card 0 }
+EOS
+  # Allegro keeps its sound setting in allegro.cfg; point it at the scratch directory.
+  : >"$GAME_DIR/allegro.cfg"
+}
+
+start_game() {
+  rm -f "$E2E_TMP/audio.raw" "$E2E_TMP/message.txt"
+  (cd "$GAME_DIR" && exec env HOME="$E2E_TMP/home" ALLEGRO="$GAME_DIR" ALSA_CONFIG_PATH="$E2E_TMP/asound.conf" \
+     PATH="$E2E_TMP/bin:$PATH" ${GAME_WRAPPER:-} "$BUILD/orvane" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
+  GAME_PID=$!
+  GAME_STATUS=
+}
+
+# Waits up to $1 seconds for the game to end; sets GAME_STATUS.
+wait_game_exit() {
+  local limit=$1 i
+  for i in $(seq $((limit * 10))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      GAME_STATUS=0
+      wait "$GAME_PID" || GAME_STATUS=$?
+      GAME_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the game did not end within $limit s"
+}
+
+# Waits for the game's visible window titled Orvane; sets WIN.
+wait_window() {
+  local i
+  WIN=
+  for i in $(seq 150); do
+    WIN=$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -n1) || true
+    [ -n "$WIN" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$E2E_TMP/game.err")"
+    sleep 0.1
+  done
+  [ -n "$WIN" ] || fail "no window titled Orvane within 15 s"
+  # The first pointer motion right after mapping can be misplaced: settle, and move twice.
+  sleep 0.5
+  xdotool mousemove --window "$WIN" 320 200
+  sleep 0.1
+  xdotool mousemove --window "$WIN" 320 200
+}
+
+shot() {
+  import -window "$WIN" "$1" 2>/dev/null || import -window root "$1"
+}
+
+# "r g b" of one pixel of a screenshot.
+pixel() {
+  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+
+# Checksum of a rectangle W H X Y of a screenshot.
+region_sum() {
+  convert "$1" -crop "$2x$3+$4+$5" +repage rgb:- | md5sum | cut -d' ' -f1
+}
+
+# How many pixels of colour #RRGGBB a rectangle W H X Y of a screenshot holds.
+colour_count() {
+  convert "$1" -crop "$3x$4+$5+$6" +repage -format %c histogram:info:- |
+    awk -v c="$2" 'index(toupper($0), c) { n += $1 } END { print n + 0 }'
+}
+
+click() {
+  xdotool mousemove --window "$WIN" "$1" "$2"
+  sleep 0.08
+  xdotool mousedown 1
+  sleep 0.12
+  xdotool mouseup 1
+  sleep 0.08
+}
+
+# Waits up to $1 s until the checksum of region W H X Y differs from / equals a given one.
+wait_region() {
+  local limit=$1 mode=$2 want=$3 w=$4 h=$5 x=$6 y=$7 i sum
+  for i in $(seq $((limit * 5))); do
+    shot "$E2E_TMP/wait.png"
+    sum=$(region_sum "$E2E_TMP/wait.png" "$w" "$h" "$x" "$y")
+    if [ "$mode" = differs ] && [ "$sum" != "$want" ]; then return 0; fi
+    if [ "$mode" = equals ] && [ "$sum" = "$want" ]; then return 0; fi
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting"
+    sleep 0.2
+  done
+  return 1
+}
+
+# RMS of the captured audio from frame $1 on (all of it when omitted): prints "left right".
+audio_rms() {
+  [ -f "$E2E_TMP/audio.raw" ] || { echo "0 0"; return; }
+  "$BUILD/tests/e2e/audiostat" "$E2E_TMP/audio.raw" "${1:-0}" | awk '{print $4, $6}'
+}
+
+audio_frames() {
+  [ -f "$E2E_TMP/audio.raw" ] || { echo 0; return; }
+  echo $(( $(stat -c %s "$E2E_TMP/audio.raw") / 4 ))
+}
+
+# Waits up to $1 s until the audio written after frame $2 is louder than RMS $3 in both channels.
+wait_audio() {
+  local limit=$1 from=$2 min=$3 i l r
+  for i in $(seq $((limit * 10))); do
+    read -r l r < <(audio_rms "$from")
+    if awk -v l="$l" -v r="$r" -v m="$min" 'BEGIN{exit !(l > m && r > m)}'; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
