@@ -115,6 +115,7 @@ static void script_mouse(int *x, int *y, int *b)
   *x = script.x;
   *y = script.y;
   *b = script.b;
+  script.reads++;
 }
 
 static int script_keypressed(void) { return !script.keys.empty(); }

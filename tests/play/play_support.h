@@ -69,6 +69,7 @@ void record_speeds();
 struct SCRIPTED_INPUT {
   int x = 0, y = 0, b = 0;
   std::deque<int> keys;
+  int reads = 0;  // times the mouse was read
 };
 extern SCRIPTED_INPUT script;
 void use_script();  // installs hooks that read `script`

@@ -559,8 +559,10 @@ TEST_F(Play, ClickRegionsByState)
     if (HasFatalFailure()) return;
     const int phase = ps.game ? ps.game->phase : 0;
     SNAPSHOT before = snapshot(ps);
+    script.reads = 0;
 
     EXPECT_EQ(press(c.x, c.y), c.result);
+    EXPECT_EQ(script.reads, 1) << "the mouse is read once a tick";
 
     EXPECT_EQ(STATE_NAME[state_of(ps)], std::string(STATE_NAME[c.after]));
     EXPECT_EQ(ps.level_number, c.level_after);
@@ -656,7 +658,7 @@ TEST_F(Play, AButtonHeldWhenPlayBeginsIsNoClick)
 {
   use_levels({LEVEL_ROLLING});
   init_play_state(&ps, list->first(), list->count());
-  script = {100, 450, 1, {}};  // held over the palette from the start
+  script = {100, 450, 1, {}, 0};  // held over the palette from the start
   run_ticks(&ps, 3);
   EXPECT_EQ(ps.current_tile, 0);
   EXPECT_TRUE(sounds_played.empty());
@@ -675,7 +677,7 @@ TEST_F(Play, AButtonHeldWhenPlayBeginsIsNoClick)
 TEST_F(Play, DraggingWithTheButtonDownChangesOnlyTheCellPressed)
 {
   use_levels({empty_level({0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
-  script = {cell_px(2), cell_py(3), 1, {}};
+  script = {cell_px(2), cell_py(3), 1, {}, 0};
   run_ticks(&ps, 1);
   for (int cx = 3; cx < 8; cx++) {
     script.x = cell_px(cx);
@@ -841,7 +843,7 @@ TEST_F(Play, QuitButtonEndsTheTickAtOnce)
   use_levels({LEVEL_ROLLING});
   make_state(RUNNING);
   ps.prev_mouse_b = 2;
-  script = {620, 470, 3, {30 << 8 | 'a'}};
+  script = {620, 470, 3, {30 << 8 | 'a'}, 0};
   int phase = ps.game->phase;
   EXPECT_EQ(update_the_game(&ps), 1);
   EXPECT_EQ(ps.game->phase, (phase + 1) % 16);  // the board was still stepped
