@@ -30,6 +30,16 @@ static int sound_enabled = 1;
   exit(1);
 }
 
+// What the game relies on once the file is loaded: 81 objects of their types, bitmaps 8-bit.
+static bool datafile_contract_holds(const DATAFILE *d)
+{
+  for (int i = 0; i < DAT_COUNT; i++) {
+    if (d[i].type == DAT_END || (unsigned)d[i].type != datafile_object_type(i) || !d[i].dat) return false;
+    if (d[i].type == DAT_BITMAP && bitmap_color_depth((BITMAP *)d[i].dat) != 8) return false;
+  }
+  return d[DAT_COUNT].type == DAT_END;
+}
+
 // Loads the data file after checking it: Allegro's loader crashes on a truncated or lying file
 // instead of failing, so a damaged file is refused here with the reason.
 static DATAFILE *load_data_file(char *why, size_t why_size)
@@ -39,7 +49,13 @@ static DATAFILE *load_data_file(char *why, size_t why_size)
   if (!f) return nullptr;
   fclose(f);
   if (check_datafile(DATA_FILE, why, why_size) != 0) return nullptr;
-  return load_datafile(DATA_FILE);
+  DATAFILE *d = load_datafile(DATA_FILE);
+  if (d && !datafile_contract_holds(d)) {
+    snprintf(why, why_size, "the loaded objects are not the game's");
+    unload_datafile(d);
+    return nullptr;
+  }
+  return d;
 }
 
 static void draw_callback(void *data) { draw_the_game((PLAY_STATE *)data); }
@@ -98,10 +114,8 @@ int main(int argc, char **argv)
   char why[256];
   dat = load_data_file(why, sizeof why);
   if (!dat) {
-    if (why[0])
-      allegro_message("Unable to load %s\n%s\n", DATA_FILE, why);
-    else
-      allegro_message("Unable to load %s\n", DATA_FILE);
+    if (why[0]) fprintf(stderr, "orvane: %s: %s\n", DATA_FILE, why);
+    allegro_message("Unable to load %s\n", DATA_FILE);
     return 1;
   }
 
