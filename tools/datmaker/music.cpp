@@ -207,21 +207,22 @@ static const int CHANNEL_PAN[N_CHANNELS] = {
 struct CHORD {
   const char *name;
   int bass;       // root in the bass octave
+  int bass2;      // the bass line's other note: the chord's fifth, near the root
   int pad[4];     // voicing, kept close for smooth voice leading
 };
 
 static const CHORD CHORDS[] = {
-  {"Dmaj9", 38, {54, 57, 61, 64}},
-  {"Bm7", 35, {54, 57, 59, 62}},
-  {"Gmaj7", 43, {55, 59, 62, 66}},
-  {"A6", 45, {57, 61, 64, 66}},
-  {"F#m7", 42, {54, 57, 61, 64}},
-  {"Em7", 40, {55, 59, 62, 64}},
-  {"A9sus", 45, {55, 59, 62, 64}},
-  {"A7", 45, {55, 57, 61, 64}},
-  {"Gm6", 43, {55, 58, 62, 64}},
-  {"D/F#", 42, {57, 61, 62, 66}},
-  {"Em7/D", 38, {55, 59, 62, 64}},
+  {"Dmaj9", 38, 45, {54, 57, 61, 64}},
+  {"Bm7", 35, 42, {54, 57, 59, 62}},
+  {"Gmaj7", 43, 38, {55, 59, 62, 66}},
+  {"A6", 45, 40, {57, 61, 64, 66}},
+  {"F#m7", 42, 37, {54, 57, 61, 64}},
+  {"Em7", 40, 47, {55, 59, 62, 64}},
+  {"A9sus", 45, 40, {55, 59, 62, 64}},
+  {"A7", 45, 40, {55, 57, 61, 64}},
+  {"Gm6", 43, 38, {55, 58, 62, 64}},
+  {"D/F#", 42, 45, {57, 61, 62, 66}},
+  {"Em7/D", 38, 43, {55, 59, 62, 64}},
 };
 
 static const CHORD &chord_named(const char *name)
@@ -247,6 +248,7 @@ struct SECTION {
   bool quiet_end;      // drums drop out in the last bar, to settle back into the opening
   const char *lead;    // keys
   bool echo;           // keys repeated softly a dotted eighth later, on the other side
+  bool sparkle;        // bells doubling the keys an octave up
   const char *bell;
 };
 
@@ -273,21 +275,21 @@ static const char *const BELL_C2 = "G4:4 B4:4 E5:8 | D5:4 B4:4 G4:8 | E5:4 D5:4 
 #define SEC(ch) {ch[0], ch[1], ch[2], ch[3]}
 static const SECTION SONG[] = {
   // opening: pad, arpeggio and a hint of the tune
-  {SEC(CHORDS_A), BASS_HELD, ARP_WAVE, 40, 34, DRUMS_NONE, false, false, nullptr, false, BELL_INTRO},
-  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 34, 26, DRUMS_LIGHT, false, false, MELODY_A, false, nullptr},
-  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 34, 26, DRUMS_FULL, true, false, MELODY_A2, false, nullptr},
-  {SEC(CHORDS_B1), BASS_GROOVE, ARP_CROSS, 36, 26, DRUMS_FULL, false, false, MELODY_B1, true, nullptr},
-  {SEC(CHORDS_B2), BASS_GROOVE, ARP_CROSS, 36, 26, DRUMS_FULL, true, false, MELODY_B2, true, nullptr},
-  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 34, 24, DRUMS_FULL, false, false, MELODY_A, true, nullptr},
-  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 34, 24, DRUMS_FULL, false, false, MELODY_A2, true, nullptr},
+  {SEC(CHORDS_A), BASS_HELD, ARP_WAVE, 28, 34, DRUMS_NONE, false, false, nullptr, false, false, BELL_INTRO},
+  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 24, 26, DRUMS_LIGHT, false, false, MELODY_A, false, false, nullptr},
+  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 24, 26, DRUMS_FULL, true, false, MELODY_A2, false, false, nullptr},
+  {SEC(CHORDS_B1), BASS_GROOVE, ARP_CROSS, 26, 26, DRUMS_FULL, false, false, MELODY_B1, true, false, nullptr},
+  {SEC(CHORDS_B2), BASS_GROOVE, ARP_CROSS, 26, 26, DRUMS_FULL, true, false, MELODY_B2, true, false, nullptr},
+  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 24, 24, DRUMS_FULL, false, false, MELODY_A, true, true, nullptr},
+  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 24, 24, DRUMS_FULL, false, false, MELODY_A2, true, false, nullptr},
   // the quiet middle: bells over a sparkling arpeggio
-  {SEC(CHORDS_C1), BASS_SPARSE, ARP_SPARKLE, 42, 30, DRUMS_SHAKER, false, false, nullptr, false, BELL_C1},
-  {SEC(CHORDS_C2), BASS_SPARSE, ARP_SPARKLE, 42, 30, DRUMS_BUILD, false, false, nullptr, false, BELL_C2},
-  {SEC(CHORDS_B1), BASS_GROOVE, ARP_CROSS, 36, 26, DRUMS_FULL, false, false, MELODY_B1, false, nullptr},
-  {SEC(CHORDS_B2), BASS_GROOVE, ARP_CROSS, 36, 26, DRUMS_FULL, true, false, MELODY_B2, true, nullptr},
-  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 34, 26, DRUMS_FULL, false, false, MELODY_A, true, nullptr},
+  {SEC(CHORDS_C1), BASS_SPARSE, ARP_SPARKLE, 30, 30, DRUMS_SHAKER, false, false, nullptr, false, false, BELL_C1},
+  {SEC(CHORDS_C2), BASS_SPARSE, ARP_SPARKLE, 30, 30, DRUMS_BUILD, false, false, nullptr, false, false, BELL_C2},
+  {SEC(CHORDS_B1), BASS_GROOVE, ARP_CROSS, 26, 26, DRUMS_FULL, false, false, MELODY_B1, false, false, nullptr},
+  {SEC(CHORDS_B2), BASS_GROOVE, ARP_CROSS, 26, 26, DRUMS_FULL, true, false, MELODY_B2, true, false, nullptr},
+  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 24, 26, DRUMS_FULL, false, false, MELODY_A, true, true, nullptr},
   // the last bar thins out and the song begins again
-  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 34, 26, DRUMS_LIGHT, false, true, MELODY_A_END, true, nullptr},
+  {SEC(CHORDS_A), BASS_GROOVE, ARP_WAVE, 24, 26, DRUMS_LIGHT, false, true, MELODY_A_END, true, false, nullptr},
 };
 #undef SEC
 static const int N_SECTIONS = sizeof SONG / sizeof SONG[0];
@@ -372,13 +374,14 @@ static std::vector<MELODY_NOTE> parse_melody(const char *text)
   return out;
 }
 
-static void place_melody(SCORE &sc, int at, const char *text, int channel, int sample, int volume, int delay)
+static void place_melody(SCORE &sc, int at, const char *text, int channel, int sample, int volume, int delay,
+                         int transpose)
 {
   for (const MELODY_NOTE &n : parse_melody(text)) {
     if (n.pitch < 0) continue;
     // A little weight on the beat and on long notes.
     int v = volume + (n.row % 4 == 0 ? 3 : 0) + (n.rows >= 8 ? 2 : 0);
-    put_note(sc, at + n.row + delay, channel, n.pitch, sample, v);
+    put_note(sc, at + n.row + delay, channel, n.pitch + transpose, sample, v);
   }
 }
 
@@ -390,15 +393,15 @@ static void place_bar_harmony(SCORE &sc, int row, int bar, const SECTION &s, con
   int pad_base = bar % 2 == 0 ? CH_PAD_A : CH_PAD_B;
   for (int v = 0; v < 4; v++) put_note(sc, row, pad_base + v, c.pad[v], pad_sample(c.pad[v]), s.pad_volume);
 
-  int root = c.bass, fifth = c.bass + 7;
+  int root = c.bass, fifth = c.bass2;
   switch (s.bass) {
-    case BASS_HELD: put_note(sc, row, CH_BASS, root, SMP_BASS, 42); put_note(sc, row + 10, CH_BASS, root, SMP_BASS, 26); break;
-    case BASS_SPARSE: put_note(sc, row, CH_BASS, root, SMP_BASS, 46); put_note(sc, row + 8, CH_BASS, fifth, SMP_BASS, 32); break;
+    case BASS_HELD: put_note(sc, row, CH_BASS, root, SMP_BASS, 52); put_note(sc, row + 10, CH_BASS, root, SMP_BASS, 32); break;
+    case BASS_SPARSE: put_note(sc, row, CH_BASS, root, SMP_BASS, 56); put_note(sc, row + 8, CH_BASS, fifth, SMP_BASS, 40); break;
     case BASS_GROOVE:
-      put_note(sc, row, CH_BASS, root, SMP_BASS, 50);
-      put_note(sc, row + 6, CH_BASS, root, SMP_BASS, 34);
-      put_note(sc, row + 8, CH_BASS, fifth, SMP_BASS, 42);
-      put_note(sc, row + 14, CH_BASS, root + 12, SMP_BASS, 30);
+      put_note(sc, row, CH_BASS, root, SMP_BASS, 60);
+      put_note(sc, row + 6, CH_BASS, root, SMP_BASS, 42);
+      put_note(sc, row + 8, CH_BASS, fifth, SMP_BASS, 52);
+      put_note(sc, row + 14, CH_BASS, root + 12, SMP_BASS, 38);
       break;
   }
 
@@ -432,8 +435,8 @@ static void place_bar_drums(SCORE &sc, int row, int bar, const SECTION &s)
     return;
   }
   if (d == DRUMS_LIGHT || d == DRUMS_FULL) {
-    put_note(sc, row, CH_KICK, 60, SMP_KICK, d == DRUMS_FULL ? 48 : 40);
-    put_note(sc, row + 10, CH_KICK, 60, SMP_KICK, d == DRUMS_FULL ? 36 : 30);
+    put_note(sc, row, CH_KICK, 60, SMP_KICK, d == DRUMS_FULL ? 54 : 46);
+    put_note(sc, row + 10, CH_KICK, 60, SMP_KICK, d == DRUMS_FULL ? 42 : 36);
     for (int k = 0; k < 8; k++) {
       if (d == DRUMS_LIGHT && k % 2 == 0) continue;
       put_note(sc, row + 2 * k, CH_HAT, 60, SMP_HAT, k % 2 ? 24 : 15);
@@ -441,13 +444,13 @@ static void place_bar_drums(SCORE &sc, int row, int bar, const SECTION &s)
   }
   if (d == DRUMS_FULL) {
     if (last && s.fill) {
-      put_note(sc, row + 4, CH_SNAP, 60, SMP_SNAP, 30);
-      put_note(sc, row + 12, CH_SNAP, 60, SMP_SNAP, 24);
-      put_note(sc, row + 14, CH_SNAP, 60, SMP_SNAP, 27);
-      put_note(sc, row + 15, CH_SNAP, 60, SMP_SNAP, 31);
-    } else {
-      put_note(sc, row + 4, CH_SNAP, 60, SMP_SNAP, 30);
+      put_note(sc, row + 4, CH_SNAP, 60, SMP_SNAP, 36);
       put_note(sc, row + 12, CH_SNAP, 60, SMP_SNAP, 30);
+      put_note(sc, row + 14, CH_SNAP, 60, SMP_SNAP, 33);
+      put_note(sc, row + 15, CH_SNAP, 60, SMP_SNAP, 37);
+    } else {
+      put_note(sc, row + 4, CH_SNAP, 60, SMP_SNAP, 36);
+      put_note(sc, row + 12, CH_SNAP, 60, SMP_SNAP, 36);
     }
     put_note(sc, row + 7, CH_SHAKER, 60, SMP_SHAKER, 12);
     put_note(sc, row + 15, CH_SHAKER, 60, SMP_SHAKER, 12);
@@ -458,7 +461,7 @@ static void place_bar_drums(SCORE &sc, int row, int bar, const SECTION &s)
       for (int k = 0; k < 4; k++) put_note(sc, row + 4 * k, CH_KICK, 60, SMP_KICK, 22 + 4 * k + 6 * (bar - 2));
       if (last) {
         put_note(sc, row + 12, CH_SNAP, 60, SMP_SNAP, 20);
-        put_note(sc, row + 14, CH_SNAP, 60, SMP_SNAP, 24);
+        put_note(sc, row + 14, CH_SNAP, 60, SMP_SNAP, 30);
       }
     }
   }
@@ -477,10 +480,11 @@ static SCORE compose(void)
       place_bar_drums(sc, row, bar, s);
     }
     if (s.lead) {
-      place_melody(sc, at, s.lead, CH_LEAD, SMP_KEYS, 40, 0);
-      if (s.echo) place_melody(sc, at, s.lead, CH_ECHO, SMP_KEYS, 15, 3);
+      place_melody(sc, at, s.lead, CH_LEAD, SMP_KEYS, 50, 0, 0);
+      if (s.echo) place_melody(sc, at, s.lead, CH_ECHO, SMP_KEYS, 17, 3, 0);
+      if (s.sparkle) place_melody(sc, at, s.lead, CH_BELL, SMP_BELL, 16, 0, 12);
     }
-    if (s.bell) place_melody(sc, at, s.bell, CH_BELL, SMP_BELL, 34, 0);
+    if (s.bell) place_melody(sc, at, s.bell, CH_BELL, SMP_BELL, 34, 0, 0);
   }
   return sc;
 }
@@ -492,7 +496,7 @@ std::vector<uint8_t> make_music(void)
   m.speed = 6;
   m.tempo = TEMPO;
   m.global_volume = 128;
-  m.mix_volume = 48;
+  m.mix_volume = 34;
   m.channel_pan.assign(CHANNEL_PAN, CHANNEL_PAN + N_CHANNELS);
   m.samples = make_instruments();
   SCORE sc = compose();
