@@ -8,3 +8,4 @@ bash "$root/scripts/build.sh" build
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 bash "$root/scripts/build.sh" build-asan -DORVANE_SANITIZE=ON
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -LE nosan)
+bash "$root/tests/fuzz/run.sh" short
