@@ -146,8 +146,8 @@ static void check_level(LEVEL *level, const LEVEL_INFO &info, int number,
   else if (balls == 0 && ball_stock == 0 && !endless_balls)
     say(start, "no ball on the board and none in stock: it cannot be solved");
   else if (!endless_balls && holes > balls + ball_stock)
-    say(start, format("%d holes but only %d balls, stock included: it cannot be solved", holes,
-                      balls + ball_stock));
+    say(start, format("%d holes but only %d %s, stock included: it cannot be solved", holes,
+                      balls + ball_stock, balls + ball_stock == 1 ? "ball" : "balls"));
   else if (balls > 0) {
     RUN_RESULT r = run_grid(level->grid);
     if (r.outcome == RUN_SOLVED)

@@ -227,11 +227,11 @@ bool apply_clicks(LEVEL *level, const std::vector<CLICK> &clicks, unsigned char 
 // does the same with D added. So S + D solves only if S solves without any hole in D.
 //
 // Now take a smallest solution S*. Build a chain: start from its balls B (placed balls are not
-// passive and may stand anywhere), then keep adding an edit of S* whose cell the run of the chain
-// so far reads. When no more can be added, the rest D of S* is passive with no cell read, so the
+// passive and may stand anywhere), one at a time, then keep adding an edit of S* whose cell the run
+// of the chain so far reads. When no more can be added, the rest D of S* is passive with no cell read, so the
 // chain alone solves, and being a part of a smallest solution it is all of S*. Hence every smallest
-// solution is reached by adding, one at a time, balls anywhere or edits on cells that the run of
-// the edits before has read; the search below generates exactly those, by tile count, level by
+// solution is reached by adding, one at a time, first balls anywhere, then edits on cells that the
+// run of the edits before has read; the search below generates exactly those, by tile count, level by
 // level, each set once, and so it finds every smallest solution and counts them all.
 
 namespace {
@@ -324,6 +324,14 @@ static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles)
   s.frontier[tiles].push_back(std::move(n));
 }
 
+// Whether every edit of the set puts a ball down.
+static bool only_balls(const NODE &n)
+{
+  for (const EDIT &e : n.edits)
+    if (e.code < CELL_BALL_LEFT) return false;
+  return true;
+}
+
 static bool edited(const NODE &n, int cell)
 {
   for (const EDIT &e : n.edits)
@@ -344,9 +352,11 @@ static void grow(SEARCH &s, int tiles, int cost)
         unsigned char base = s.level->grid[cell];
         if (base == CELL_HOLE || edited(n, cell)) continue;
         bool read = n.read.has(cell);
-        int first = read ? CELL_EMPTY : CELL_BALL_LEFT;  // balls go anywhere, the rest where read
-        for (int code = first; code <= CELL_BALL_DOWN; code++) {
-          if (code == base) continue;
+        // Balls go anywhere but only before any other edit; the rest only where the run read.
+        int first = read ? CELL_EMPTY : CELL_BALL_LEFT;
+        int last = read || only_balls(n) ? CELL_BALL_DOWN : CELL_HOLE;
+        for (int code = first; code <= last; code++) {
+          if (code == base || (code >= CELL_BALL_LEFT && !only_balls(n))) continue;
           EDIT e{cell, code};
           if (edit_cost(s.level, e) != cost) continue;
           try_set(s, n, e, tiles);

@@ -1,0 +1,88 @@
+// Test helpers: run orvane-levels with arguments, write scratch level files, build level text.
+#ifndef TOOL_RUN_H
+#define TOOL_RUN_H
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+struct TOOL_OUTPUT {
+  int status;          // exit status, -1 when it did not exit normally
+  std::string out;     // stdout
+  std::string last;    // last line of stdout
+};
+
+inline std::string shell_quote(const std::string &s)
+{
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+inline TOOL_OUTPUT run_tool(const std::vector<std::string> &args)
+{
+  std::string cmd = shell_quote(LEVELS_TOOL);
+  for (const std::string &a : args) cmd += " " + shell_quote(a);
+  cmd += " 2>/dev/null";
+  TOOL_OUTPUT r{-1, "", ""};
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::string s = r.out;
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  size_t nl = s.rfind('\n');
+  r.last = nl == std::string::npos ? s : s.substr(nl + 1);
+  return r;
+}
+
+inline std::string scratch_file(const std::string &name, const std::string &text)
+{
+  std::string path = std::string(SCRATCH_DIR) + "/" + name;
+  FILE *f = fopen(path.c_str(), "wb");
+  if (f) {
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  return path;
+}
+
+// A level's text from its 15 rows and its count line.
+inline std::string level_text(const std::vector<std::string> &rows, const std::string &counts)
+{
+  std::string s;
+  for (const std::string &r : rows) s += r + "\n";
+  return s + counts + "\n";
+}
+
+// Splits "--place A --place B" (as solve prints it, quotes included) into run's arguments.
+inline std::vector<std::string> split_arguments(const std::string &text)
+{
+  std::vector<std::string> args;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char c : text) {
+    if (c == '\'') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) args.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += c;
+      any = true;
+    }
+  }
+  if (any) args.push_back(cur);
+  return args;
+}
+
+#endif
