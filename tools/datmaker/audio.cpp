@@ -168,7 +168,7 @@ static WAVE hollow(double hz, double seconds, double droop, int rate)
     double t = (double)i / rate;
     double f = hz * pow(2.0, -droop * t / seconds / 12.0) * (1.0 + 0.006 * sin(TWO_PI * 5.0 * t) * std::min(t / 0.3, 1.0));
     phase += f / rate;
-    double amp = env_ad(t, 0.02, seconds * 0.5);
+    double amp = env_ad(t, 0.02, seconds * 0.35);
     w[i] = amp * (sin(TWO_PI * phase) + 0.12 * sin(3 * TWO_PI * phase));
   }
   fade_edges(w, rate, 0, 60);
