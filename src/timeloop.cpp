@@ -9,6 +9,7 @@ int logic_time;
 static std::atomic<int> true_time;
 
 static TIMER_HOOKS timer_hooks;
+static bool running;  // the callback is installed only while the loop runs
 
 void set_timer_hooks(const TIMER_HOOKS *hooks)
 {
@@ -41,6 +42,7 @@ int timeloop(void (*draw)(void *), int (*update)(void *), void *data, int speed)
   logic_time = 0;
   true_time.store(0, std::memory_order_relaxed);
   if (timer_hooks.install) timer_hooks.install(timeloop_handler, speed);
+  running = true;
   for (;;) {
     poll_music();
     draw(data);
@@ -54,13 +56,15 @@ int timeloop(void (*draw)(void *), int (*update)(void *), void *data, int speed)
       logic_time = int((unsigned)logic_time + 1u);
       if (result) {
         if (timer_hooks.remove) timer_hooks.remove(timeloop_handler);
+        running = false;
         return result;
       }
     } while (time_difference() < 0);
   }
 }
 
+// Outside the loop there is no rate to change, and installing would leave the callback running.
 void timeloop_speed(int speed)
 {
-  if (timer_hooks.install) timer_hooks.install(timeloop_handler, speed);
+  if (running && timer_hooks.install) timer_hooks.install(timeloop_handler, speed);
 }

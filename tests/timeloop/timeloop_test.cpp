@@ -163,4 +163,19 @@ TEST(TimeLoop, StartsFromZeroEachTime)
   EXPECT_EQ(run(&second, HOOKS), "I23863 D0 Y U0 D1 Y U1 R");
 }
 
+TEST(TimeLoop, SpeedChangeOutsideTheLoopInstallsNothing)
+{
+  fake = FAKE{};
+  set_timer_hooks(&HOOKS);
+  timeloop_speed(SPEED_FAST);
+  SCRIPT s;
+  s.end_at_step = 0;
+  timeloop(draw, update, &s, SPEED_NORMAL);
+  timeloop_speed(SPEED_NORMAL);
+  set_timer_hooks(nullptr);
+  std::string joined;
+  for (const std::string &e : fake.log) joined += (joined.empty() ? "" : " ") + e;
+  EXPECT_EQ(joined, "I23863 D0 Y U0 R");
+}
+
 }  // namespace
