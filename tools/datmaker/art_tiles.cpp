@@ -187,6 +187,7 @@ IMAGE make_brick(void)
       // The block's own edges: lit top and left, shaded right, dark foot.
       if (top && (y == 0 || x == 0)) c = ramp_colour(mortar ? R_STONE : R_BRICK, 13);
       if (x == TILE_W - 1) c = darker(c, 3);
+      if (top && y == BLOCK_TOP - 1) c = darker(c, 2);
       if (!top && y == BLOCK_TOP) c = ramp_colour(R_BRICK, 9);
       if (y == BLOCK_H - 1) c = ramp_colour(R_BRICK, 2);
       put_pixel(im, x, y, c);
@@ -201,13 +202,13 @@ IMAGE make_brick(void)
 IMAGE make_deflector(bool down_right)
 {
   IMAGE im = make_floor();
-  const double h = 4;                       // rail height in pixels
+  const double h = 5;                       // rail height in pixels
   double ax = 4, bx = 27.5;
   double ay = down_right ? 5 : 24, by = down_right ? 24 : 5;
   double dx = bx - ax, dy = by - ay, len = sqrt(dx * dx + dy * dy);
   double ux = dx / len, uy = dy / len;      // along the rail
   double px = -uy, py = ux;                 // across it
-  const double half = 2.6;
+  const double half = 3.0;
   RAMP mat = down_right ? R_WOOD : R_STEEL;
   // Distance of a ground point from the rail's centre line, capped at the ends (a capsule).
   auto across = [&](double x, double y, double *t_out) {
@@ -265,56 +266,59 @@ IMAGE make_deflector(bool down_right)
   return im;
 }
 
-// A launch pad: a low truncated pyramid with hazard-striped slopes and a riveted plate on top.
+// A launch ramp: a low four-sided pyramid of yellow-painted steel with a flat top, an up-chevron
+// on its front slope. It throws a ball coming from any side, so it has no direction of its own.
 IMAGE make_ramp(void)
 {
   IMAGE im = make_floor();
-  // Ground footprint and the raised plate, in screen pixels (the plate is lifted by its height).
-  const double x0 = 2.5, x1 = 29.5, y0 = 4.5, y1 = 26.5;    // base on the ground
-  const double h = 6;
-  const double tx0 = 10, tx1 = 22, ty0 = 11 - h, ty1 = 19 - h;  // plate, lifted
-  shade_floor(im, 18, 17, 16, 12, 3);
+  const double x0 = 2.5, x1 = 29.5, y0 = 3.5, y1 = 26.5;   // base on the ground
+  const double h = 5;
+  const double tx0 = 11, tx1 = 21, ty0 = 11 - h, ty1 = 19 - h;  // flat top, lifted by h
+  shade_floor(im, 18, 18, 16, 11, 3);
   const double north[4][2] = {{x0, y0}, {x1, y0}, {tx1, ty0}, {tx0, ty0}};
   const double west[4][2] = {{x0, y0}, {tx0, ty0}, {tx0, ty1}, {x0, y1}};
   const double east[4][2] = {{x1, y0}, {x1, y1}, {tx1, ty1}, {tx1, ty0}};
   const double south[4][2] = {{x0, y1}, {tx0, ty1}, {tx1, ty1}, {x1, y1}};
-  const double plate[4][2] = {{tx0, ty0}, {tx1, ty0}, {tx1, ty1}, {tx0, ty1}};
+  const double top[4][2] = {{tx0, ty0}, {tx1, ty0}, {tx1, ty1}, {tx0, ty1}};
+  // Each face lit by its own slope: rise h over the run from the base to the top.
+  auto face = [](double nx, double ny) {
+    double nz = 1.0;
+    double l = sqrt(nx * nx + ny * ny + nz * nz);
+    return 0.18 + 0.95 * lambert(nx / l, ny / l, nz / l);
+  };
+  const double run_y = (ty0 + h) - y0, run_x = tx0 - x0;
+  const double v_north = face(0, -h / run_y), v_south = face(0, h / run_y);
+  const double v_west = face(-h / run_x, 0), v_east = face(h / run_x, 0), v_top = face(0, 0);
   for (int y = 0; y < TILE_H; y++)
     for (int x = 0; x < TILE_W; x++) {
       double gx = x + 0.5, gy = y + 0.5;
       double v;
-      bool stripe = ((int)floor((gx + gy) / 3.0) & 1) == 0;
-      RAMP mat = R_AMBER;
-      if (inside_convex(plate, 4, gx, gy)) {
-        v = 0.80 + 0.03 * noise2(x, y, 41);
-        bool edge = x == (int)tx0 || y == (int)ty0;
-        bool dark_edge = x == (int)tx1 - 1 || y == (int)ty1 - 1;
-        if (edge) v = 0.97;
-        if (dark_edge) v = 0.55;
-        // Four rivets and a ring in the middle: the spring that throws the ball.
-        double cx = (tx0 + tx1) / 2, cy = (ty0 + ty1) / 2;
-        double r = sqrt((gx - cx) * (gx - cx) + (gy - cy) * (gy - cy) * 1.5);
-        if (r > 2.2 && r < 3.4) { mat = R_IRON; v = 0.45; }
-        if ((x == (int)tx0 + 1 || x == (int)tx1 - 2) && (y == (int)ty0 + 1 || y == (int)ty1 - 2)) {
-          mat = R_IRON; v = 0.5;
-        }
+      if (inside_convex(top, 4, gx, gy)) {
+        v = v_top;
+        if (x == (int)tx0 || y == (int)ty0) v += 0.12;
       } else if (inside_convex(south, 4, gx, gy)) {
-        v = 0.52 - 0.015 * (gy - ty1);
-        if (!stripe) { mat = R_IRON; v = 0.30; }
+        v = v_south - 0.01 * (gy - ty1);
+        // The chevron: a bright '^' across the front slope.
+        double cx = 16, cy = 18.5;
+        double off = (gy - cy) - fabs(gx - cx) * 0.62;
+        if (off > -1.5 && off < 1.5 && fabs(gx - cx) < 7.5) {
+          put_pixel(im, x, y, off < -0.5 ? COLOR_WHITE : ramp_colour(R_IRON, 3));
+          continue;
+        }
       } else if (inside_convex(west, 4, gx, gy)) {
-        v = 0.72;
-        if (!stripe) { mat = R_IRON; v = 0.42; }
+        v = v_west;
       } else if (inside_convex(east, 4, gx, gy)) {
-        v = 0.40;
-        if (!stripe) { mat = R_IRON; v = 0.22; }
+        v = v_east;
       } else if (inside_convex(north, 4, gx, gy)) {
-        v = 0.85;
-        if (!stripe) { mat = R_IRON; v = 0.5; }
+        v = v_north;
       } else {
         continue;
       }
-      put_pixel(im, x, y, dither_colour(mat, v, x, y));
+      v += 0.025 * noise2(x, y, 41);
+      put_pixel(im, x, y, dither_colour(R_AMBER, v, x, y));
     }
+  // Dark edges where the slopes meet the ground, so the pyramid stands off the floor.
+  for (int x = (int)x0; x <= (int)x1; x++) put_pixel(im, x, (int)y1, ramp_colour(R_AMBER, 3));
   return im;
 }
 
@@ -356,15 +360,18 @@ IMAGE make_pit(void)
   return im;
 }
 
-// The ball's surface at a point of the unit sphere in its own frame: ivory with a blue band
-// round one great circle and a single red spot on the band, so that no two frames of a turn
-// look alike and the roll reads forwards and backwards.
-static RAMP ball_material(double qx, double qy, double qz)
+// The ball's surface: lunes round the axis it rolls about, a wide ivory one, a blue stripe, a
+// second ivory one and a red stripe. Seen from above they cross the ball as bands that sweep
+// along the roll, always some in view, and no two frames of a turn look alike, so the roll
+// reads forwards and backwards.
+static RAMP ball_material(double along, double up)
 {
-  double sx = qx, sz = qz - 1;                // distance from the spot at (0, 0, 1)
-  if (sx * sx + qy * qy + sz * sz < 0.16) return R_RED;
-  if (fabs(qy) < 0.27) return R_BLUE;
-  return R_IVORY;
+  double deg = atan2(up, along) * 180 / M_PI;   // angle round the roll axis; 90 is on top at rest
+  if (deg < 0) deg += 360;
+  if (deg >= 30 && deg < 150) return R_IVORY;
+  if (deg >= 150 && deg < 205) return R_BLUE;
+  if (deg >= 205 && deg < 335) return R_IVORY;
+  return R_RED;
 }
 
 // Colour of a ball pixel, or 0 outside; used by the balls and by the filled hole.
@@ -387,8 +394,7 @@ static int ball_pixel(double px, double py, double cx, double cy, double r, bool
     qy = ny * c - nz * s;
     qz = ny * s + nz * c;
   }
-  // The band lies across the direction of roll, so that it sweeps along it.
-  RAMP mat = horizontal ? ball_material(qy, qx, qz) : ball_material(qx, qy, qz);
+  RAMP mat = horizontal ? ball_material(qx, qz) : ball_material(qy, qz);
   double spec;
   double v = sphere_light(nx, ny, nz, 0.18, 28, &spec);
   v = 0.10 + 0.80 * v;
@@ -552,11 +558,12 @@ IMAGE make_bomb(int frame)
       double spec;
       double v = sphere_light(nx, ny, nz, 0.12, 20, &spec);
       v = 0.08 + 0.62 * v + 0.5 * spec;
-      // The red glow comes from inside, strongest toward the rim facing away from the light.
-      double g = glow * (0.45 + 0.55 * (1 - nz)) * (1 - 0.6 * spec);
+      // A red heat glow creeps in from the rim, away from the light: the body stays iron.
+      double rim = (1 - nz) * (1 - 0.5 * lambert(nx, ny, nz));
+      double g = glow * rim;
       if (d > 0.88) v *= 0.7;
       int c = dither_colour(R_IRON, v, x, y);
-      if (g > 0.15 && v < 0.75) c = dither_colour(R_RED, 0.15 + 0.6 * g + 0.25 * v, x, y);
+      if (spec < 0.3 && bayer_like(x, y) < g * 1.6 - 0.1) c = dither_colour(R_RED, 0.25 + 0.6 * g + 0.4 * v, x, y);
       put_pixel(im, x, y, c);
     }
   // Brass cap on top, a short cylinder.
