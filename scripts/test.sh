@@ -4,8 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 bash "$root/scripts/setup.sh" all
-bash "$root/scripts/build.sh" build
+# Tests on explicitly: the play command configures the same tree without them.
+bash "$root/scripts/build.sh" build -DORVANE_TESTS=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
-bash "$root/scripts/build.sh" build-asan -DORVANE_SANITIZE=ON
+bash "$root/scripts/build.sh" build-asan -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -LE nosan)
 bash "$root/tests/fuzz/run.sh" short
