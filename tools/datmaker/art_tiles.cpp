@@ -203,8 +203,8 @@ IMAGE make_deflector(bool down_right)
 {
   IMAGE im = make_floor();
   const double h = 5;                       // rail height in pixels
-  double ax = 4, bx = 27.5;
-  double ay = down_right ? 5 : 24, by = down_right ? 24 : 5;
+  double ax = 3.5, bx = 28.5;
+  double ay = down_right ? 9 : 24.5, by = down_right ? 24.5 : 9;
   double dx = bx - ax, dy = by - ay, len = sqrt(dx * dx + dy * dy);
   double ux = dx / len, uy = dy / len;      // along the rail
   double px = -uy, py = ux;                 // across it
@@ -624,7 +624,8 @@ IMAGE make_explosion(int frame)
       d += 0.28 * smooth_noise(gx / 3.5, gy / 3.5, 60 + frame) + 0.10 * noise2(x, y, 70 + frame);
       if (d >= 1) continue;
       // Sparse, dithered pixels when the cloud thins.
-      if (s.density < 1 && (bayer_like(x, y) >= s.density)) continue;
+      double thin = 0.5 + 0.5 * (0.6 * smooth_noise(gx / 2.0, gy / 2.0, 90 + frame) + 0.4 * noise2(x, y, 95 + frame));
+      if (s.density < 1 && thin >= s.density) continue;
       double heat = s.heat * (1.15 - d) + 0.15 * smooth_noise(gx / 2.5, gy / 2.5, 80 + frame);
       double smoke = s.smoke * (0.4 + 0.6 * d);
       int c;
@@ -632,7 +633,7 @@ IMAGE make_explosion(int frame)
       else {
         double v = 0.22 + 0.25 * (1 - d) - 0.12 * (gy - cy) / s.radius;
         c = dither_colour(R_GREY, clamp01(v), x, y);
-        if (heat > 0.12 && ((x * 7 + y * 3) % 5) == 0) c = ramp_colour(R_FIRE, 9);  // embers
+        if (heat > 0.08 && noise2(x, y, 99 + frame) > 0.72) c = ramp_colour(R_FIRE, 8 + (int)(heat * 8));  // embers
       }
       put_pixel(im, x, y, c);
     }

@@ -143,18 +143,20 @@ bool write_contact_sheet(const char *path)
     if (h > row_h) row_h = h;
   }
   int pal_y = y + row_h + gap * 2;
-  RGB_IMAGE out{width, pal_y + 16 * 12 + gap, {}};
+  RGB_IMAGE out{width, pal_y + 18 * 12 + gap, {}};
   out.rgb.assign((size_t)out.w * out.h * 3, 40);
   for (int i = 0; i <= DAT_BRICK; i++) {
     draw_label(out, pal, at[i].x, at[i].y, std::to_string(i).c_str());
     draw_item(out, pal, images[i], i, at[i].x, at[i].y + label_h, scale);
   }
-  // The palette, 16 colours a row.
+  // The palette: the fixed colours on the first row, then one ramp a row.
   for (int i = 0; i < 256; i++) {
     uint8_t rgb[3];
     palette_rgb(pal, i, rgb);
+    int col = i < RAMP_BASE ? i : (i - RAMP_BASE) % RAMP_SHADES;
+    int row = i < RAMP_BASE ? 0 : 1 + (i - RAMP_BASE) / RAMP_SHADES;
     for (int j = 0; j < 11; j++)
-      for (int k = 0; k < 22; k++) set_rgb(out, gap + (i % 16) * 24 + k, pal_y + (i / 16) * 12 + j, rgb);
+      for (int k = 0; k < 22; k++) set_rgb(out, gap + col * 24 + k, pal_y + row * 12 + j, rgb);
   }
   return write_png(path, out);
 }
