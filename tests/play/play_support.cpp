@@ -94,16 +94,44 @@ std::vector<SOUND_EVENT> interface_sounds()
 // ---- Speed --------------------------------------------------------------------------------------
 
 std::vector<int> speeds_set;
+static void (*timer_handler)(void);
 
-static void record_install(void (*)(void), int speed) { speeds_set.push_back(speed); }
-static void ignore_handler(void (*)(void)) {}
+static void record_install(void (*handler)(void), int speed)
+{
+  timer_handler = handler;
+  speeds_set.push_back(speed);
+}
+
+static void record_remove(void (*)(void)) { timer_handler = nullptr; }
+
+// The fake clock: every wait lets one timer tick pass.
+static void record_yield(void)
+{
+  if (timer_handler) timer_handler();
+}
+
 static void do_nothing(void) {}
 
 void record_speeds()
 {
-  static const TIMER_HOOKS hooks = {record_install, ignore_handler, do_nothing, do_nothing};
+  static const TIMER_HOOKS hooks = {record_install, record_remove, record_yield, do_nothing};
   set_timer_hooks(&hooks);
   speeds_set.clear();
+}
+
+static void no_frame(void *) {}
+
+static int body_step(void *data)
+{
+  speeds_set.clear();  // the loop's own start
+  (*static_cast<const std::function<void()> *>(data))();
+  return 1;
+}
+
+void run_in_loop(const std::function<void()> &body)
+{
+  record_speeds();
+  timeloop(no_frame, body_step, const_cast<std::function<void()> *>(&body), SPEED_NORMAL);
 }
 
 // ---- Scripted input -----------------------------------------------------------------------------

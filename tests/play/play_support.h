@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,12 @@ std::vector<SOUND_EVENT> interface_sounds();
 
 // ---- Speed --------------------------------------------------------------------------------------
 
-// Every rate handed to the timer since record_speeds() or the last clear.
+// Every rate handed to the timer since record_speeds() or the last clear. The loop changes its rate
+// only while it runs, so code whose speed changes are watched runs inside run_in_loop.
 extern std::vector<int> speeds_set;
 void record_speeds();
+// Runs body as the single logic step of a time loop on a fake clock (speeds_set is cleared first).
+void run_in_loop(const std::function<void()> &body);
 
 // ---- Input --------------------------------------------------------------------------------------
 

@@ -252,35 +252,37 @@ TEST_F(Play, EmptyStockAllowsNoEditing)
 
 TEST_F(Play, ReenteringALevelRestoresItAsLoaded)
 {
-  const LEVEL &level = list->levels[0];
-  ASSERT_EQ(ps.ball_and_hole_count, 2);
-  ASSERT_EQ(edit_cell(&ps, 3, 4), EDIT_DONE);  // erase the brick
-  set_current_tile(&ps, CELL_BALL_UP);
-  ASSERT_EQ(edit_cell(&ps, 5, 5), EDIT_DONE);
-  ps.game = create_game(ps.grid);
-  ps.flags = PLAY_SOLVED | PLAY_FAST;
-  ps.prev_mouse_b = 5;
-  ps.credits_scroll = 77;
-  speeds_set.clear();
-  sounds_played.clear();
+  run_in_loop([&] {
+    const LEVEL &level = list->levels[0];
+    ASSERT_EQ(ps.ball_and_hole_count, 2);
+    ASSERT_EQ(edit_cell(&ps, 3, 4), EDIT_DONE);  // erase the brick
+    set_current_tile(&ps, CELL_BALL_UP);
+    ASSERT_EQ(edit_cell(&ps, 5, 5), EDIT_DONE);
+    ps.game = create_game(ps.grid);
+    ps.flags = PLAY_SOLVED | PLAY_FAST;
+    ps.prev_mouse_b = 5;
+    ps.credits_scroll = 77;
+    speeds_set.clear();
+    sounds_played.clear();
 
-  init_level(&ps);
+    init_level(&ps);
 
-  EXPECT_EQ(ps.game, nullptr);
-  EXPECT_EQ(ps.flags, 0);
-  EXPECT_EQ(0, memcmp(ps.grid, level.grid, BOARD_CELLS));
-  EXPECT_EQ(0, memcmp(ps.tile_count, level.tile_count, sizeof ps.tile_count));
-  EXPECT_EQ(ps.ball_and_hole_count, 2);
-  EXPECT_EQ(ps.ball_and_hole_count, count_balls_and_holes(level.grid));
-  EXPECT_EQ(ps.current_tile, 0);
-  EXPECT_EQ(speeds_set, std::vector<int>{SPEED_NORMAL});
-  EXPECT_EQ(ps.prev_mouse_b, 5);
-  EXPECT_EQ(ps.credits_scroll, 77);
-  EXPECT_TRUE(sounds_played.empty());
+    EXPECT_EQ(ps.game, nullptr);
+    EXPECT_EQ(ps.flags, 0);
+    EXPECT_EQ(0, memcmp(ps.grid, level.grid, BOARD_CELLS));
+    EXPECT_EQ(0, memcmp(ps.tile_count, level.tile_count, sizeof ps.tile_count));
+    EXPECT_EQ(ps.ball_and_hole_count, 2);
+    EXPECT_EQ(ps.ball_and_hole_count, count_balls_and_holes(level.grid));
+    EXPECT_EQ(ps.current_tile, 0);
+    EXPECT_EQ(speeds_set, std::vector<int>{SPEED_NORMAL});
+    EXPECT_EQ(ps.prev_mouse_b, 5);
+    EXPECT_EQ(ps.credits_scroll, 77);
+    EXPECT_TRUE(sounds_played.empty());
 
-  init_level(&ps);  // not fast: the rate is left alone
-  EXPECT_TRUE(speeds_set.size() == 1);
-  EXPECT_EQ(ps.ball_and_hole_count, 2);
+    init_level(&ps);  // not fast: the rate is left alone
+    EXPECT_TRUE(speeds_set.size() == 1);
+    EXPECT_EQ(ps.ball_and_hole_count, 2);
+  });
 }
 
 // ---- Selection and stock ------------------------------------------------------------------------
@@ -485,109 +487,111 @@ TEST_F(Play, StartNeedsABallOrAHoleOnTheEditedBoard)
 
 TEST_F(Play, ClickRegionsByState)
 {
-  const int BOARD_X = cell_px(3), BOARD_Y = cell_py(4);  // the brick of the level
-  struct {
-    const char *what;
-    int x, y;
-    STATE state;
-    int level, max_level;  // entered before the state is made
-    STATE after;
-    int level_after;
-    std::vector<SOUND_EVENT> sounds;
-    int result;
-    bool unchanged;
-  } cases[] = {
-    {"board: erase", BOARD_X, BOARD_Y, EDITING, 2, 2, EDITING, 2, {TONE[1], click_sound(BOARD_X)}, 0, false},
-    {"board: running", BOARD_X, BOARD_Y, RUNNING, 2, 2, RUNNING, 2, {}, 0, true},
-    {"board: failed, again", BOARD_X, BOARD_Y, FAILED, 2, 2, EDITING, 2, {click_sound(BOARD_X)}, 0, false},
-    {"board: solved, next", BOARD_X, BOARD_Y, SOLVED, 2, 2, EDITING, 3, {click_sound(BOARD_X)}, 0, false},
-    {"board: solved again, next", BOARD_X, BOARD_Y, SOLVED, 1, 3, EDITING, 2, {click_sound(BOARD_X)}, 0, false},
-    {"board: credits", BOARD_X, BOARD_Y, CREDITS, 3, 3, CREDITS, 3, {}, 0, true},
-    {"palette: select", 100, 450, EDITING, 2, 2, EDITING, 2, {TONE[2]}, 0, false},
-    {"palette: running", 100, 450, RUNNING, 2, 2, RUNNING, 2, {}, 0, true},
-    {"palette: failed, again", 100, 450, FAILED, 2, 2, EDITING, 2, {click_sound(100)}, 0, false},
-    {"palette: solved, next", 100, 450, SOLVED, 2, 2, EDITING, 3, {click_sound(100)}, 0, false},
-    {"palette: credits", 100, 450, CREDITS, 3, 3, CREDITS, 3, {}, 0, true},
-    {"start", 560, 440, EDITING, 2, 2, RUNNING, 2, {START_SOUND}, 0, false},
-    {"speed: running", 560, 440, RUNNING, 2, 2, RUNNING, 2, {click_sound(560)}, 0, false},
-    {"speed: failed", 560, 440, FAILED, 2, 2, FAILED, 2, {click_sound(560)}, 0, false},
-    {"speed: solved", 560, 440, SOLVED, 2, 2, SOLVED, 2, {click_sound(560)}, 0, false},
-    {"speed: credits", 560, 440, CREDITS, 3, 3, CREDITS, 3, {click_sound(560)}, 0, false},
-    {"upper right: reset", 620, 440, EDITING, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
-    {"upper right: stop running", 620, 440, RUNNING, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
-    {"upper right: stop failed", 620, 440, FAILED, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
-    {"upper right: replay solved", 620, 440, SOLVED, 2, 2, SOLVED, 2, {START_SOUND}, 0, false},
-    {"upper right: replay credits", 620, 440, CREDITS, 3, 3, CREDITS, 3, {START_SOUND}, 0, false},
-    {"lower right: reset", 620, 455, EDITING, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
-    {"lower right: stop running", 620, 455, RUNNING, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
-    {"lower right: stop failed", 620, 455, FAILED, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
-    {"lower right: edit solved", 620, 455, SOLVED, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
-    {"lower right: edit credits", 620, 455, CREDITS, 3, 3, EDITING, 3, {click_sound(620)}, 0, false},
-    {"previous: editing", 530, 470, EDITING, 2, 2, EDITING, 1, {click_sound(530)}, 0, false},
-    {"previous: running", 530, 470, RUNNING, 2, 2, EDITING, 1, {click_sound(530)}, 0, false},
-    {"previous: failed", 530, 470, FAILED, 2, 2, EDITING, 1, {click_sound(530)}, 0, false},
-    {"previous: solved", 530, 470, SOLVED, 2, 2, EDITING, 1, {click_sound(530)}, 0, false},
-    {"previous: credits", 530, 470, CREDITS, 3, 3, EDITING, 2, {click_sound(530)}, 0, false},
-    {"previous: first level", 530, 470, EDITING, 1, 3, EDITING, 1, {}, 0, true},
-    {"previous: first level, running", 530, 470, RUNNING, 1, 3, RUNNING, 1, {}, 0, true},
-    {"level number: editing", 560, 470, EDITING, 2, 3, EDITING, 2, {}, 0, true},
-    {"level number: running", 560, 470, RUNNING, 2, 3, RUNNING, 2, {}, 0, true},
-    {"level number: failed", 560, 470, FAILED, 2, 3, FAILED, 2, {}, 0, true},
-    {"level number: solved", 560, 470, SOLVED, 2, 3, SOLVED, 2, {}, 0, true},
-    {"level number: credits", 560, 470, CREDITS, 3, 3, CREDITS, 3, {}, 0, true},
-    {"next: locked", 590, 470, EDITING, 2, 2, EDITING, 2, {}, 0, true},
-    {"next: locked, running", 590, 470, RUNNING, 2, 2, RUNNING, 2, {}, 0, true},
-    {"next: locked, failed", 590, 470, FAILED, 2, 2, FAILED, 2, {}, 0, true},
-    {"next: unlocked", 590, 470, EDITING, 1, 3, EDITING, 2, {click_sound(590)}, 0, false},
-    {"next: unlocked, running", 590, 470, RUNNING, 1, 2, EDITING, 2, {click_sound(590)}, 0, false},
-    {"next: just unlocked", 590, 470, SOLVED, 2, 2, EDITING, 3, {click_sound(590)}, 0, false},
-    {"next: after the last", 590, 470, CREDITS, 3, 3, CREDITS, 3, {}, 0, true},
-    {"quit: editing", 620, 470, EDITING, 2, 2, EDITING, 2, {click_sound(620)}, 1, true},
-    {"quit: running", 620, 470, RUNNING, 2, 2, RUNNING, 2, {click_sound(620)}, 1, true},
-    {"quit: credits", 620, 470, CREDITS, 3, 3, CREDITS, 3, {click_sound(620)}, 1, true},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    use_levels({LEVEL_ROLLING, LEVEL_ROLLING, LEVEL_ROLLING});
-    enter(c.level, c.max_level);
-    if (c.state == EDITING) {
-      set_current_tile(&ps, CELL_BALL_DOWN);  // an edit, so that a reset shows
-      ASSERT_EQ(edit_cell(&ps, 9, 9), EDIT_DONE);
-      ps.current_tile = 0;
-    }
-    make_state(c.state);
-    if (HasFatalFailure()) return;
-    const int phase = ps.game ? ps.game->phase : 0;
-    SNAPSHOT before = snapshot(ps);
-    script.reads = 0;
-
-    EXPECT_EQ(press(c.x, c.y), c.result);
-    EXPECT_EQ(script.reads, 1) << "the mouse is read once a tick";
-
-    EXPECT_EQ(STATE_NAME[state_of(ps)], std::string(STATE_NAME[c.after]));
-    EXPECT_EQ(ps.level_number, c.level_after);
-    EXPECT_EQ(ps.level, &list->levels[c.level_after - 1]);
-    EXPECT_SOUNDS(c.sounds, interface_sounds());
-    if (c.unchanged) {
-      EXPECT_TRUE(snapshot(ps) == before);
-    }
-    if (c.after == EDITING && c.state != EDITING) {
-      // Every way back to editing brings the level back as loaded.
-      EXPECT_EQ(0, memcmp(ps.grid, ps.level->grid, BOARD_CELLS));
-      EXPECT_EQ(ps.flags, 0);
-    }
-    if (c.state != EDITING && c.after == c.state && !c.unchanged) {
-      if (c.sounds[0] == START_SOUND) {  // a replay: a new board from the edited grid
-        EXPECT_EQ(ps.game->phase, 0);
-        EXPECT_EQ(ps.flags, before.flags);
-      } else {  // speed
-        EXPECT_EQ(ps.game->phase, (phase + 1) % 16);
-        EXPECT_EQ(ps.flags, before.flags | PLAY_FAST);
-        EXPECT_EQ(speeds_set, std::vector<int>{SPEED_FAST});
+  run_in_loop([&] {
+    const int BOARD_X = cell_px(3), BOARD_Y = cell_py(4);  // the brick of the level
+    struct {
+      const char *what;
+      int x, y;
+      STATE state;
+      int level, max_level;  // entered before the state is made
+      STATE after;
+      int level_after;
+      std::vector<SOUND_EVENT> sounds;
+      int result;
+      bool unchanged;
+    } cases[] = {
+      {"board: erase", BOARD_X, BOARD_Y, EDITING, 2, 2, EDITING, 2, {TONE[1], click_sound(BOARD_X)}, 0, false},
+      {"board: running", BOARD_X, BOARD_Y, RUNNING, 2, 2, RUNNING, 2, {}, 0, true},
+      {"board: failed, again", BOARD_X, BOARD_Y, FAILED, 2, 2, EDITING, 2, {click_sound(BOARD_X)}, 0, false},
+      {"board: solved, next", BOARD_X, BOARD_Y, SOLVED, 2, 2, EDITING, 3, {click_sound(BOARD_X)}, 0, false},
+      {"board: solved again, next", BOARD_X, BOARD_Y, SOLVED, 1, 3, EDITING, 2, {click_sound(BOARD_X)}, 0, false},
+      {"board: credits", BOARD_X, BOARD_Y, CREDITS, 3, 3, CREDITS, 3, {}, 0, true},
+      {"palette: select", 100, 450, EDITING, 2, 2, EDITING, 2, {TONE[2]}, 0, false},
+      {"palette: running", 100, 450, RUNNING, 2, 2, RUNNING, 2, {}, 0, true},
+      {"palette: failed, again", 100, 450, FAILED, 2, 2, EDITING, 2, {click_sound(100)}, 0, false},
+      {"palette: solved, next", 100, 450, SOLVED, 2, 2, EDITING, 3, {click_sound(100)}, 0, false},
+      {"palette: credits", 100, 450, CREDITS, 3, 3, CREDITS, 3, {}, 0, true},
+      {"start", 560, 440, EDITING, 2, 2, RUNNING, 2, {START_SOUND}, 0, false},
+      {"speed: running", 560, 440, RUNNING, 2, 2, RUNNING, 2, {click_sound(560)}, 0, false},
+      {"speed: failed", 560, 440, FAILED, 2, 2, FAILED, 2, {click_sound(560)}, 0, false},
+      {"speed: solved", 560, 440, SOLVED, 2, 2, SOLVED, 2, {click_sound(560)}, 0, false},
+      {"speed: credits", 560, 440, CREDITS, 3, 3, CREDITS, 3, {click_sound(560)}, 0, false},
+      {"upper right: reset", 620, 440, EDITING, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
+      {"upper right: stop running", 620, 440, RUNNING, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
+      {"upper right: stop failed", 620, 440, FAILED, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
+      {"upper right: replay solved", 620, 440, SOLVED, 2, 2, SOLVED, 2, {START_SOUND}, 0, false},
+      {"upper right: replay credits", 620, 440, CREDITS, 3, 3, CREDITS, 3, {START_SOUND}, 0, false},
+      {"lower right: reset", 620, 455, EDITING, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
+      {"lower right: stop running", 620, 455, RUNNING, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
+      {"lower right: stop failed", 620, 455, FAILED, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
+      {"lower right: edit solved", 620, 455, SOLVED, 2, 2, EDITING, 2, {click_sound(620)}, 0, false},
+      {"lower right: edit credits", 620, 455, CREDITS, 3, 3, EDITING, 3, {click_sound(620)}, 0, false},
+      {"previous: editing", 530, 470, EDITING, 2, 2, EDITING, 1, {click_sound(530)}, 0, false},
+      {"previous: running", 530, 470, RUNNING, 2, 2, EDITING, 1, {click_sound(530)}, 0, false},
+      {"previous: failed", 530, 470, FAILED, 2, 2, EDITING, 1, {click_sound(530)}, 0, false},
+      {"previous: solved", 530, 470, SOLVED, 2, 2, EDITING, 1, {click_sound(530)}, 0, false},
+      {"previous: credits", 530, 470, CREDITS, 3, 3, EDITING, 2, {click_sound(530)}, 0, false},
+      {"previous: first level", 530, 470, EDITING, 1, 3, EDITING, 1, {}, 0, true},
+      {"previous: first level, running", 530, 470, RUNNING, 1, 3, RUNNING, 1, {}, 0, true},
+      {"level number: editing", 560, 470, EDITING, 2, 3, EDITING, 2, {}, 0, true},
+      {"level number: running", 560, 470, RUNNING, 2, 3, RUNNING, 2, {}, 0, true},
+      {"level number: failed", 560, 470, FAILED, 2, 3, FAILED, 2, {}, 0, true},
+      {"level number: solved", 560, 470, SOLVED, 2, 3, SOLVED, 2, {}, 0, true},
+      {"level number: credits", 560, 470, CREDITS, 3, 3, CREDITS, 3, {}, 0, true},
+      {"next: locked", 590, 470, EDITING, 2, 2, EDITING, 2, {}, 0, true},
+      {"next: locked, running", 590, 470, RUNNING, 2, 2, RUNNING, 2, {}, 0, true},
+      {"next: locked, failed", 590, 470, FAILED, 2, 2, FAILED, 2, {}, 0, true},
+      {"next: unlocked", 590, 470, EDITING, 1, 3, EDITING, 2, {click_sound(590)}, 0, false},
+      {"next: unlocked, running", 590, 470, RUNNING, 1, 2, EDITING, 2, {click_sound(590)}, 0, false},
+      {"next: just unlocked", 590, 470, SOLVED, 2, 2, EDITING, 3, {click_sound(590)}, 0, false},
+      {"next: after the last", 590, 470, CREDITS, 3, 3, CREDITS, 3, {}, 0, true},
+      {"quit: editing", 620, 470, EDITING, 2, 2, EDITING, 2, {click_sound(620)}, 1, true},
+      {"quit: running", 620, 470, RUNNING, 2, 2, RUNNING, 2, {click_sound(620)}, 1, true},
+      {"quit: credits", 620, 470, CREDITS, 3, 3, CREDITS, 3, {click_sound(620)}, 1, true},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.what);
+      use_levels({LEVEL_ROLLING, LEVEL_ROLLING, LEVEL_ROLLING});
+      enter(c.level, c.max_level);
+      if (c.state == EDITING) {
+        set_current_tile(&ps, CELL_BALL_DOWN);  // an edit, so that a reset shows
+        ASSERT_EQ(edit_cell(&ps, 9, 9), EDIT_DONE);
+        ps.current_tile = 0;
       }
+      make_state(c.state);
+      if (HasFatalFailure()) return;
+      const int phase = ps.game ? ps.game->phase : 0;
+      SNAPSHOT before = snapshot(ps);
+      script.reads = 0;
+
+      EXPECT_EQ(press(c.x, c.y), c.result);
+      EXPECT_EQ(script.reads, 1) << "the mouse is read once a tick";
+
+      EXPECT_EQ(STATE_NAME[state_of(ps)], std::string(STATE_NAME[c.after]));
+      EXPECT_EQ(ps.level_number, c.level_after);
+      EXPECT_EQ(ps.level, &list->levels[c.level_after - 1]);
+      EXPECT_SOUNDS(c.sounds, interface_sounds());
+      if (c.unchanged) {
+        EXPECT_TRUE(snapshot(ps) == before);
+      }
+      if (c.after == EDITING && c.state != EDITING) {
+        // Every way back to editing brings the level back as loaded.
+        EXPECT_EQ(0, memcmp(ps.grid, ps.level->grid, BOARD_CELLS));
+        EXPECT_EQ(ps.flags, 0);
+      }
+      if (c.state != EDITING && c.after == c.state && !c.unchanged) {
+        if (c.sounds[0] == START_SOUND) {  // a replay: a new board from the edited grid
+          EXPECT_EQ(ps.game->phase, 0);
+          EXPECT_EQ(ps.flags, before.flags);
+        } else {  // speed
+          EXPECT_EQ(ps.game->phase, (phase + 1) % 16);
+          EXPECT_EQ(ps.flags, before.flags | PLAY_FAST);
+          EXPECT_EQ(speeds_set, std::vector<int>{SPEED_FAST});
+        }
+      }
+      EXPECT_EQ(ps.prev_mouse_b, c.result ? 0 : 1);
     }
-    EXPECT_EQ(ps.prev_mouse_b, c.result ? 0 : 1);
-  }
+  });
 }
 
 TEST_F(Play, RegionEdges)
@@ -782,34 +786,36 @@ TEST_F(Play, CreditsScrollWrapsAndGoesOnThroughAReplay)
 
 TEST_F(Play, SpeedStaysThroughAReplayAndReturnsToNormalOnLeaving)
 {
-  use_levels({LEVEL_ROLLING, LEVEL_ROLLING});
-  make_state(SOLVED);
-  click_at(&ps, 560, 440);
-  EXPECT_EQ(speeds_set, std::vector<int>{SPEED_FAST});
-  EXPECT_TRUE(ps.flags & PLAY_FAST);
+  run_in_loop([&] {
+    use_levels({LEVEL_ROLLING, LEVEL_ROLLING});
+    make_state(SOLVED);
+    click_at(&ps, 560, 440);
+    EXPECT_EQ(speeds_set, std::vector<int>{SPEED_FAST});
+    EXPECT_TRUE(ps.flags & PLAY_FAST);
 
-  click_at(&ps, 620, 440);  // replay
-  EXPECT_TRUE(ps.flags & PLAY_FAST);
-  EXPECT_EQ(speeds_set, std::vector<int>{SPEED_FAST});
+    click_at(&ps, 620, 440);  // replay
+    EXPECT_TRUE(ps.flags & PLAY_FAST);
+    EXPECT_EQ(speeds_set, std::vector<int>{SPEED_FAST});
 
-  click_at(&ps, 560, 440);  // off again, and on
-  click_at(&ps, 560, 440);
-  EXPECT_EQ(speeds_set, std::vector<int>({SPEED_FAST, SPEED_NORMAL, SPEED_FAST}));
+    click_at(&ps, 560, 440);  // off again, and on
+    click_at(&ps, 560, 440);
+    EXPECT_EQ(speeds_set, std::vector<int>({SPEED_FAST, SPEED_NORMAL, SPEED_FAST}));
 
-  speeds_set.clear();
-  click_at(&ps, 620, 455);  // back to editing
-  EXPECT_EQ(ps.flags, 0);
-  EXPECT_EQ(speeds_set, std::vector<int>{SPEED_NORMAL});
+    speeds_set.clear();
+    click_at(&ps, 620, 455);  // back to editing
+    EXPECT_EQ(ps.flags, 0);
+    EXPECT_EQ(speeds_set, std::vector<int>{SPEED_NORMAL});
 
-  // A level change from a fast run also restores the rate.
-  click_at(&ps, 560, 440);  // start
-  click_at(&ps, 560, 440);  // fast
-  ASSERT_EQ(state_of(ps), RUNNING);
-  speeds_set.clear();
-  click_at(&ps, 590, 470);
-  EXPECT_EQ(ps.level_number, 2);
-  EXPECT_EQ(ps.flags, 0);
-  EXPECT_EQ(speeds_set, std::vector<int>{SPEED_NORMAL});
+    // A level change from a fast run also restores the rate.
+    click_at(&ps, 560, 440);  // start
+    click_at(&ps, 560, 440);  // fast
+    ASSERT_EQ(state_of(ps), RUNNING);
+    speeds_set.clear();
+    click_at(&ps, 590, 470);
+    EXPECT_EQ(ps.level_number, 2);
+    EXPECT_EQ(ps.flags, 0);
+    EXPECT_EQ(speeds_set, std::vector<int>{SPEED_NORMAL});
+  });
 }
 
 // ---- Keyboard and quitting ----------------------------------------------------------------------
