@@ -80,6 +80,8 @@ struct CASE {
   int character;     // -1: not checked
 };
 
+void PrintTo(const CASE &c, std::ostream *os) { *os << c.name; }
+
 std::vector<CASE> cases()
 {
   const std::string one = level_text();
