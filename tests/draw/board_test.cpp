@@ -26,7 +26,7 @@ void all_ball_frames(TestArt &art, int w, int h, int colour)
   for (int id = DAT_BALL_VERTICAL; id < DAT_BALL_HORIZONTAL + DAT_BALL_FRAMES; id++) art.set(id, w, h, colour);
 }
 
-class Board : public testing::Test {
+class DrawBoard : public testing::Test {
 protected:
   void SetUp() override
   {
@@ -41,7 +41,7 @@ protected:
 
 // --- where a ball goes ------------------------------------------------------------------------
 
-TEST_F(Board, BallOffsetsFollowThePhase)
+TEST_F(DrawBoard, BallOffsetsFollowThePhase)
 {
   all_ball_frames(art, 24, 24, BALL);
   struct CASE { int code, dx_per_phase; const std::array<int, 16> *dy; } cases[] = {
@@ -64,7 +64,7 @@ TEST_F(Board, BallOffsetsFollowThePhase)
     }
 }
 
-TEST_F(Board, ShadowLiesUnderTheBallAndDarkens)
+TEST_F(DrawBoard, ShadowLiesUnderTheBallAndDarkens)
 {
   art.set(DAT_SHADOW, 24, 24, 100);
   for (int p : {0, 7, 15}) {
@@ -83,7 +83,7 @@ TEST_F(Board, ShadowLiesUnderTheBallAndDarkens)
   EXPECT_EQ(getpixel(buffer, 170, 190), light_table.data[0][BG]);
 }
 
-TEST_F(Board, ShadowLeavesTheCallersColourMapInPlace)
+TEST_F(DrawBoard, ShadowLeavesTheCallersColourMapInPlace)
 {
   COLOR_MAP other;
   std::memcpy(&other, &light_table, sizeof other);
@@ -94,7 +94,7 @@ TEST_F(Board, ShadowLeavesTheCallersColourMapInPlace)
   }
 }
 
-TEST_F(Board, RollingFramesRunForwardsRightAndDownBackwardsLeftAndUp)
+TEST_F(DrawBoard, RollingFramesRunForwardsRightAndDownBackwardsLeftAndUp)
 {
   for (int i = 0; i < DAT_BALL_FRAMES; i++) {
     art.set(DAT_BALL_VERTICAL + i, 24, 24, 110 + i);
@@ -118,7 +118,7 @@ TEST_F(Board, RollingFramesRunForwardsRightAndDownBackwardsLeftAndUp)
   }
 }
 
-TEST_F(Board, EachOccupantNeedsItsOwnFlag)
+TEST_F(DrawBoard, EachOccupantNeedsItsOwnFlag)
 {
   all_ball_frames(art, 24, 24, BALL);
   for (int id = DAT_EXPLOSION; id < DAT_EXPLOSION + DAT_EXPLOSION_FRAMES; id++) art.set(id, 32, 30, EXPLO);
@@ -138,7 +138,7 @@ TEST_F(Board, EachOccupantNeedsItsOwnFlag)
   }
 }
 
-TEST_F(Board, ExplosionFramesStartAtTheirOwnPhase)
+TEST_F(DrawBoard, ExplosionFramesStartAtTheirOwnPhase)
 {
   for (int i = 0; i < DAT_EXPLOSION_FRAMES; i++) art.set(DAT_EXPLOSION + i, 32, 30, 150 + i);
   struct CASE { int code, clock, object; } cases[] = {
@@ -161,7 +161,7 @@ TEST_F(Board, ExplosionFramesStartAtTheirOwnPhase)
 
 // --- the ground -------------------------------------------------------------------------------
 
-TEST_F(Board, TilesStandAtTheirHeights)
+TEST_F(DrawBoard, TilesStandAtTheirHeights)
 {
   struct CASE { int code, object, dy; } cases[] = {
     {CELL_WALL, DAT_WALL, 0},
@@ -191,7 +191,7 @@ TEST_F(Board, TilesStandAtTheirHeights)
   }
 }
 
-TEST_F(Board, BombFramesSwellAndShrinkEveryFourTicks)
+TEST_F(DrawBoard, BombFramesSwellAndShrinkEveryFourTicks)
 {
   for (int i = 0; i < DAT_BOMB_FRAMES; i++) art.set(DAT_BOMB + i, 32, 8, 140 + i);
   for (int t = 0; t < 128; t++) {
@@ -202,7 +202,7 @@ TEST_F(Board, BombFramesSwellAndShrinkEveryFourTicks)
   }
 }
 
-TEST_F(Board, BombsPulseInADiagonalWave)
+TEST_F(DrawBoard, BombsPulseInADiagonalWave)
 {
   for (int i = 0; i < DAT_BOMB_FRAMES; i++) art.set(DAT_BOMB + i, 4, 4, 140 + i);
   auto frame_at = [](int c, int r, int t) {
@@ -220,7 +220,7 @@ TEST_F(Board, BombsPulseInADiagonalWave)
   EXPECT_GT(changes, 0);
 }
 
-TEST_F(Board, UnderLayerShowsBeneathBallsAndExplosionsDuringARun)
+TEST_F(DrawBoard, UnderLayerShowsBeneathBallsAndExplosionsDuringARun)
 {
   art.set(DAT_HOLE, 32, 28, HOLE);
   art.set(DAT_FLOOR, 32, 28, FLOOR);
@@ -237,7 +237,7 @@ TEST_F(Board, UnderLayerShowsBeneathBallsAndExplosionsDuringARun)
 
 // --- editing ----------------------------------------------------------------------------------
 
-TEST_F(Board, WhileEditingBallsRestOnFloorRollInPlaceAndCarryArrows)
+TEST_F(DrawBoard, WhileEditingBallsRestOnFloorRollInPlaceAndCarryArrows)
 {
   for (int i = 0; i < DAT_BALL_FRAMES; i++) art.set(DAT_BALL_HORIZONTAL + i, 24, 24, 130 + i);
   art.set(DAT_FLOOR, 32, 28, FLOOR);
@@ -259,7 +259,7 @@ TEST_F(Board, WhileEditingBallsRestOnFloorRollInPlaceAndCarryArrows)
   }
 }
 
-TEST_F(Board, ArrowsPointTheBallsWayAndBobInADiagonalWave)
+TEST_F(DrawBoard, ArrowsPointTheBallsWayAndBobInADiagonalWave)
 {
   for (int i = 0; i < 4; i++) art.set(DAT_ARROW_LEFT + i, 8, 4, 160 + i);
   for (int code = CELL_BALL_LEFT; code <= CELL_BALL_DOWN_HELD; code++) {
@@ -284,7 +284,7 @@ TEST_F(Board, ArrowsPointTheBallsWayAndBobInADiagonalWave)
   EXPECT_EQ(find_colour(buffer, 163).x0, 164);
 }
 
-TEST_F(Board, ARunningBoardDrawsNoArrows)
+TEST_F(DrawBoard, ARunningBoardDrawsNoArrows)
 {
   for (int i = 0; i < 4; i++) art.set(DAT_ARROW_LEFT + i, 8, 4, ARROW);
   tg.put(5, 6, CELL_BALL_LEFT);
@@ -299,7 +299,7 @@ TEST_F(Board, ARunningBoardDrawsNoArrows)
 
 // --- painter's order --------------------------------------------------------------------------
 
-TEST_F(Board, ABallGoingDownJoinsTheRowBelowOnceItMoves)
+TEST_F(DrawBoard, ABallGoingDownJoinsTheRowBelowOnceItMoves)
 {
   // A tall ball in row 5 reaches over the floors of rows 6 and 7.
   all_ball_frames(art, 24, 60, BALL);
@@ -317,7 +317,7 @@ TEST_F(Board, ABallGoingDownJoinsTheRowBelowOnceItMoves)
   }
 }
 
-TEST_F(Board, RaisedTilesCoverWhatStandsInTheRowBehind)
+TEST_F(DrawBoard, RaisedTilesCoverWhatStandsInTheRowBehind)
 {
   all_ball_frames(art, 24, 24, BALL);
   for (int i = 0; i < DAT_EXPLOSION_FRAMES; i++) art.set(DAT_EXPLOSION + i, 32, 38, EXPLO);
@@ -335,7 +335,7 @@ TEST_F(Board, RaisedTilesCoverWhatStandsInTheRowBehind)
   EXPECT_EQ(getpixel(buffer, 8 * 32 + 10, 6 * 28 + 1), WALL);
 }
 
-TEST_F(Board, WithinARowUpBallsComeFirstThenTheOthers)
+TEST_F(DrawBoard, WithinARowUpBallsComeFirstThenTheOthers)
 {
   for (int i = 0; i < DAT_BALL_FRAMES; i++) {
     art.set(DAT_BALL_VERTICAL + i, 32, 40, 110 + i);
@@ -355,7 +355,7 @@ TEST_F(Board, WithinARowUpBallsComeFirstThenTheOthers)
   EXPECT_EQ(getpixel(buffer, 200, 160), 110 + 4);
 }
 
-TEST_F(Board, AirborneBallsComeAfterTheirRowAndBeforeTheNext)
+TEST_F(DrawBoard, AirborneBallsComeAfterTheirRowAndBeforeTheNext)
 {
   for (int i = 0; i < DAT_BALL_FRAMES; i++) {
     art.set(DAT_BALL_VERTICAL + i, 24, 24, 110);
@@ -376,7 +376,7 @@ TEST_F(Board, AirborneBallsComeAfterTheirRowAndBeforeTheNext)
   EXPECT_EQ(getpixel(buffer, 9 * 32 + 10, 7 * 28 + 2), 110);   // down-going ball over the next row's wall
 }
 
-TEST_F(Board, EveryAirborneBallIsDrawnOnceAtTheLatestInTheLastRow)
+TEST_F(DrawBoard, EveryAirborneBallIsDrawnOnceAtTheLatestInTheLastRow)
 {
   art.set(DAT_SHADOW, 24, 24, 100);
   all_ball_frames(art, 24, 24, BALL);
@@ -394,7 +394,7 @@ TEST_F(Board, EveryAirborneBallIsDrawnOnceAtTheLatestInTheLastRow)
   }
 }
 
-TEST_F(Board, AJumpRisesAndFallsInAParabola)
+TEST_F(DrawBoard, AJumpRisesAndFallsInAParabola)
 {
   all_ball_frames(art, 24, 24, BALL);
   art.set(DAT_SHADOW, 24, 24, 100);
@@ -415,7 +415,7 @@ TEST_F(Board, AJumpRisesAndFallsInAParabola)
 
 // --- the status-bar strip and the colour map --------------------------------------------------
 
-TEST_F(Board, NothingOfTheBoardReachesTheStatusBar)
+TEST_F(DrawBoard, NothingOfTheBoardReachesTheStatusBar)
 {
   art.set(DAT_FLOOR, 32, 90, FLOOR);
   art.set(DAT_WALL, 32, 90, WALL);
@@ -433,7 +433,7 @@ TEST_F(Board, NothingOfTheBoardReachesTheStatusBar)
   }
 }
 
-TEST_F(Board, TheBoardIsNeverDimmedButTheCellFunctionsFollowTheColourMap)
+TEST_F(DrawBoard, TheBoardIsNeverDimmedButTheCellFunctionsFollowTheColourMap)
 {
   int c = dimmable_colour(120);
   ASSERT_GE(c, 0);
@@ -492,7 +492,7 @@ TEST(BallMergesort, SortsByRowWithEqualKeysReversed)
   }
 }
 
-TEST_F(Board, DrawingStoresTheSortedListAndEqualKeysSwapEveryFrame)
+TEST_F(DrawBoard, DrawingStoresTheSortedListAndEqualKeysSwapEveryFrame)
 {
   tg.fly(3, 6, CELL_BALL_RIGHT, 1);
   tg.fly(4, 6, CELL_BALL_LEFT, 1);

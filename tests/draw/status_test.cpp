@@ -10,7 +10,7 @@
 
 namespace {
 
-class Frame : public testing::Test {
+class DrawFrame : public testing::Test {
 protected:
   void SetUp() override
   {
@@ -92,7 +92,7 @@ protected:
 };
 
 // Which object shows at the top-left pixel of each status-bar place, in each state.
-TEST_F(Frame, EachStateShowsItsButtonsAndPicture)
+TEST_F(DrawFrame, EachStateShowsItsButtonsAndPicture)
 {
   constexpr int NONE = -1;
   struct CASE {
@@ -134,7 +134,7 @@ TEST_F(Frame, EachStateShowsItsButtonsAndPicture)
   }
 }
 
-TEST_F(Frame, LevelButtonsDimAtTheEndsOfTheReachableLevels)
+TEST_F(DrawFrame, LevelButtonsDimAtTheEndsOfTheReachableLevels)
 {
   struct CASE { bool has_prev; int number, max; bool prev_dim, next_dim; } cases[] = {
     {false, 1, 1, true, true},
@@ -157,7 +157,7 @@ TEST_F(Frame, LevelButtonsDimAtTheEndsOfTheReachableLevels)
     }
 }
 
-TEST_F(Frame, LevelNumberEndsJustLeftOfTheNextButton)
+TEST_F(DrawFrame, LevelNumberEndsJustLeftOfTheNextButton)
 {
   for (int n : {1, 9, 10, 123}) {
     ps_.level_number = n;
@@ -172,7 +172,7 @@ TEST_F(Frame, LevelNumberEndsJustLeftOfTheNextButton)
   }
 }
 
-TEST_F(Frame, StartButtonDimsWithoutBallsOrHoles)
+TEST_F(DrawFrame, StartButtonDimsWithoutBallsOrHoles)
 {
   for (int count : {0, 1, 5}) {
     ps_.ball_and_hole_count = count;
@@ -182,7 +182,7 @@ TEST_F(Frame, StartButtonDimsWithoutBallsOrHoles)
   }
 }
 
-TEST_F(Frame, PaletteIconsAndCountsShowTheStock)
+TEST_F(DrawFrame, PaletteIconsAndCountsShowTheStock)
 {
   const int stock[TILE_KINDS] = {0, 3, 0, 1, 12, 0, 2, 1, 0, 4, 0, 1, 99};
   std::copy(stock, stock + TILE_KINDS, ps_.tile_count);
@@ -205,7 +205,7 @@ TEST_F(Frame, PaletteIconsAndCountsShowTheStock)
   }
 }
 
-TEST_F(Frame, SelectedButtonPulses)
+TEST_F(DrawFrame, SelectedButtonPulses)
 {
   struct CASE { int t, colour; } cases[] = {
     {0, 4},  {3, 4},  {4, 5},  {28, 11}, {31, 11}, {32, 12}, {35, 12},
@@ -226,7 +226,7 @@ TEST_F(Frame, SelectedButtonPulses)
     EXPECT_EQ(count_colour(buffer, c, 0, 432, 519, 479), 0);
 }
 
-TEST_F(Frame, BallButtonsRollAndTheirArrowsBobLeftToRight)
+TEST_F(DrawFrame, BallButtonsRollAndTheirArrowsBobLeftToRight)
 {
   for (int i = 0; i < 4; i++) art_.set(DAT_ARROW_LEFT + i, 8, 4, 240 + i);
   for (int t = 0; t < 40; t++) {
@@ -242,7 +242,7 @@ TEST_F(Frame, BallButtonsRollAndTheirArrowsBobLeftToRight)
   }
 }
 
-TEST_F(Frame, EraserIconIsAnEndlessExplosion)
+TEST_F(DrawFrame, EraserIconIsAnEndlessExplosion)
 {
   for (int i = 0; i < DAT_EXPLOSION_FRAMES; i++) art_.set(DAT_EXPLOSION + i, 32, 30, 230 + i);
   struct CASE { int t, frame; } cases[] = {{0, 0}, {2, 1}, {5, 2}, {9, 3}, {12, 4}, {15, 5}, {16, 0}, {29, 5}};
@@ -253,7 +253,7 @@ TEST_F(Frame, EraserIconIsAnEndlessExplosion)
   }
 }
 
-TEST_F(Frame, SelectedTileFollowsThePointerOnlyWhileEditingOverTheBoard)
+TEST_F(DrawFrame, SelectedTileFollowsThePointerOnlyWhileEditingOverTheBoard)
 {
   struct CASE { bool board; int y, tile; bool follows; } cases[] = {
     {false, 200, CELL_WALL, true},
@@ -284,7 +284,7 @@ TEST_F(Frame, SelectedTileFollowsThePointerOnlyWhileEditingOverTheBoard)
   }
 }
 
-TEST_F(Frame, FrameIsCopiedToTheScreen)
+TEST_F(DrawFrame, FrameIsCopiedToTheScreen)
 {
   ps_.current_tile = 2;
   clear_to_color(screen, 99);
@@ -295,7 +295,7 @@ TEST_F(Frame, FrameIsCopiedToTheScreen)
 
 // --- credits ----------------------------------------------------------------------------------
 
-class Credits : public Frame {
+class DrawCredits : public DrawFrame {
 protected:
   // Where the credit lines showed: the box of colour-2 pixels over the whole frame.
   BOX text_at(int scroll)
@@ -307,7 +307,7 @@ protected:
   }
 };
 
-TEST_F(Credits, FirstLineRisesIntoTheBar)
+TEST_F(DrawCredits, FirstLineRisesIntoTheBar)
 {
   // Line 0 is empty; line 1 enters at scroll >> 3 = 11 and is whole at 19.
   for (int s = 0; s < 88; s += 4) EXPECT_TRUE(text_at(s).empty()) << s;
@@ -319,7 +319,7 @@ TEST_F(Credits, FirstLineRisesIntoTheBar)
   EXPECT_FALSE(text_at(8 * 16).empty());
 }
 
-TEST_F(Credits, LastLineLeavesTheBarAndNothingFollows)
+TEST_F(DrawCredits, LastLineLeavesTheBarAndNothingFollows)
 {
   // Line 38 is whole in the bar's top rows at scroll >> 3 = 428 and gone at 436.
   BOX b = text_at(428 * 8);
@@ -330,7 +330,7 @@ TEST_F(Credits, LastLineLeavesTheBarAndNothingFollows)
   EXPECT_TRUE(text_at(CREDITS_PERIOD - 1).empty());
 }
 
-TEST_F(Credits, TextStaysInsideTheBarAndRightOfTheFrame)
+TEST_F(DrawCredits, TextStaysInsideTheBarAndRightOfTheFrame)
 {
   for (int s = 100; s < 3500; s += 97) {
     BOX b = text_at(s);
@@ -346,7 +346,7 @@ TEST_F(Credits, TextStaysInsideTheBarAndRightOfTheFrame)
   EXPECT_EQ(y2, 479);
 }
 
-TEST_F(Credits, EmptyLinesKeepTheirSlots)
+TEST_F(DrawCredits, EmptyLinesKeepTheirSlots)
 {
   // Between line 1 and line 3 the empty line 2 leaves a 10 px gap: at scroll >> 3 = 40, line 1
   // is at y 450, line 2 (empty) at 460 and line 3 at 470.
