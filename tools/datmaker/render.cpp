@@ -65,7 +65,7 @@ int main(int argc, char **argv)
   }
   std::string dat_path = argv[1], out = argv[2];
   double seconds = argc == 4 ? atof(argv[3]) : 90;
-  if (!(seconds > 0 && seconds <= 3600)) return fail("seconds must be between 0 and 3600, not", argc == 4 ? argv[3] : "");
+  if (!(seconds > 0 && seconds <= 600)) return fail("seconds must be between 0 and 600, not", argc == 4 ? argv[3] : "");
   char why[256];
   if (check_datafile(dat_path.c_str(), why, sizeof why) != 0) return fail(why, "(" + dat_path + ")");
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return fail("cannot start Allegro", "");
