@@ -27,13 +27,6 @@ static double sphere_light(double nx, double ny, double nz, double ambient, doub
   return ambient + (1 - ambient) * diffuse;
 }
 
-// Ordered-dither threshold of a pixel, 0..1.
-static double bayer_like(int x, int y)
-{
-  static constexpr int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  return (m[y & 3][x & 3] + 0.5) / 16.0;
-}
-
 static double clamp01(double v)
 {
   return v < 0 ? 0 : v > 1 ? 1 : v;
@@ -539,7 +532,7 @@ IMAGE make_bomb(int frame)
   const int floor_dy = 18;                  // the bomb is drawn 18 px above its floor tile
   const double cx = 15.5, cy = 25;
   const double r = 10.2 + 0.55 * frame;
-  const double glow = frame * 0.5;          // 0, 0.5, 1
+  const double glow = frame * 0.55;         // 0, 0.55, 1.1
   // Contact shadow: the floor under the bomb, darkened, so it sits on the tile.
   IMAGE floor = make_floor();
   shade_floor(floor, 17.5, cy + r - floor_dy - 1.5, r + 1.5, 4.2, 5);
@@ -559,11 +552,13 @@ IMAGE make_bomb(int frame)
       double v = sphere_light(nx, ny, nz, 0.12, 20, &spec);
       v = 0.08 + 0.62 * v + 0.5 * spec;
       // A red heat glow creeps in from the rim, away from the light: the body stays iron.
-      double rim = (1 - nz) * (1 - 0.5 * lambert(nx, ny, nz));
+      double rim = smoothstep(0.15, 0.9, 1 - nz) * (1 - 0.4 * lambert(nx, ny, nz));
       double g = glow * rim;
       if (d > 0.88) v *= 0.7;
       int c = dither_colour(R_IRON, v, x, y);
-      if (spec < 0.3 && bayer_like(x, y) < g * 1.6 - 0.1) c = dither_colour(R_RED, 0.25 + 0.6 * g + 0.4 * v, x, y);
+      // Where it glows the iron turns a dull red, brighter with the heat; the dither between
+      // them is graded, so the glow has no hard edge.
+      if (spec < 0.3 && g > 0.2) c = dither_colour(R_RED, 0.5 * v + 0.75 * (g - 0.2), x, y);
       put_pixel(im, x, y, c);
     }
   // Brass cap on top, a short cylinder.

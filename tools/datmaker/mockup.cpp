@@ -114,10 +114,10 @@ int main(int argc, char **argv)
   if (!ps.game) return 1;
   mouse_x = 560;
   mouse_y = 470;
-  for (int t = 1; t <= 40; t++) {
+  for (int t = 1; t <= 168; t++) {
     propagate_game(ps.game);
     logic_time = t;
-    if (t == 8 || t == 24 || t == 40) {
+    if (t % 16 == 8) {
       draw_the_game(&ps);
       ok &= save(frame, dir + "/mock-run-" + std::to_string(t) + ".bmp");
     }
