@@ -56,10 +56,21 @@ run_game() {
   status=$?
 }
 
-# Starts the game in the background and presses Esc until it ends (bounded).
+# Starts the game in the background, waits for its window when it is to be one (a titled, visible
+# window: the full-screen picture has no title), and presses Esc until it ends (bounded).
 run_game_and_quit() {
+  local windowed=0 a
+  for a in "$@"; do [ "${a,,}" = --windowed ] && windowed=1; done
   (cd "$tmp/run" && exec timeout -k 2 40 env PATH="$game_path" ${game_env[@]+"${game_env[@]}"} "$ORVANE" "$@") >"$tmp/out" 2>"$tmp/err" &
   gpid=$!
+  if [ "$windowed" = 1 ]; then
+    for _ in $(seq 150); do
+      xdotool search --onlyvisible --name '^Orvane$' >/dev/null 2>&1 && break
+      kill -0 "$gpid" 2>/dev/null || break
+      sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^Orvane$' >/dev/null 2>&1 || fail "no window titled Orvane"
+  fi
   for _ in $(seq 150); do
     kill -0 "$gpid" 2>/dev/null || break
     xdotool key Escape >/dev/null 2>&1
@@ -151,10 +162,10 @@ case "$case_name" in
     start_x
     head -c 5000 "$ORVANE_DAT" >"$tmp/run/orvane.dat"
     one_level >"$tmp/run/levels.txt"
+    # Refused before Allegro's loader can crash on it: the same message, the reason on stderr.
     run_game --nosound --windowed
-    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-    [ "$(head -n1 "$tmp/out")" = "Unable to load orvane.dat" ] || fail "no data-file message"
-    [ "$(wc -l <"$tmp/out")" -eq 2 ] || fail "expected the message and one line of reason"
+    expect 1 $'Unable to load orvane.dat\n'
+    grep -q '^orvane: orvane.dat: .' "$tmp/err" || fail "no reason on stderr"
     ;;
   no_level_file)
     start_x; with_data; run_game missing.txt --nosound
@@ -177,9 +188,14 @@ case "$case_name" in
   # the sound quality into the library's configuration.
   quit_without_sound)
     start_x; with_data; one_level >"$tmp/run/levels.txt"
-    run_game_and_quit --nosound --windowed
+    run_game_and_quit --NoSound --WINDOWED
     expect 0 ""
     grep -q quality "$config" && fail "--nosound wrote the sound quality"
+    ;;
+  quit_full_screen)
+    start_x; with_data; one_level >"$tmp/run/levels.txt"
+    run_game_and_quit --nosound
+    expect 0 ""
     ;;
   quit_with_failed_sound)
     # No sound card and no ALSA configuration: the sound driver fails, silently.
