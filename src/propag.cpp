@@ -1,6 +1,8 @@
 // The board's rules: the 16-tick cycle, ball look-ahead and movement, explosions and their sound.
 #include "propag.h"
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include "datids.h"
 #include "sound.h"
 
@@ -24,6 +26,46 @@ static inline bool is_ball(int c) { return c >= CELL_BALL_LEFT && c <= CELL_BALL
 static inline bool is_detonating(int c) { return c >= CELL_DETONATING && c < CELL_DETONATING + 4; }
 static inline bool on_board(int x, int y) { return x >= 0 && x < BOARD_W && y >= 0 && y < BOARD_H; }
 static inline bool on_border(int x, int y) { return x == 0 || x == BOARD_W - 1 || y == 0 || y == BOARD_H - 1; }
+
+// The board passes look at eight cells at a time: most cells of a board hold nothing that a pass
+// acts on, and the whole simulation must run far faster than real time for the level tools.
+typedef uint64_t CELLS8;
+constexpr CELLS8 BYTES_1 = 0x0101010101010101ull;
+constexpr CELLS8 BYTES_7F = 0x7f7f7f7f7f7f7f7full;
+constexpr CELLS8 BYTES_80 = 0x8080808080808080ull;
+
+static inline CELLS8 load8(const unsigned char *p) { CELLS8 w; memcpy(&w, p, 8); return w; }
+static inline void store8(unsigned char *p, CELLS8 w) { memcpy(p, &w, 8); }
+
+// High bit set in each byte of the result whose byte in w lies in lo..hi (1 <= lo <= hi <= 127).
+static inline CELLS8 bytes_in_range(CELLS8 w, int lo, int hi)
+{
+  CELLS8 low7 = w & BYTES_7F;  // sums below stay within their byte
+  CELLS8 at_least_lo = low7 + BYTES_1 * static_cast<CELLS8>(128 - lo);
+  CELLS8 above_hi = low7 + BYTES_1 * static_cast<CELLS8>(127 - hi);
+  return at_least_lo & ~above_hi & ~w & BYTES_80;
+}
+
+// High bit set in each byte of the result whose byte in w equals c.
+static inline CELLS8 bytes_equal(CELLS8 w, unsigned char c)
+{
+  CELLS8 x = w ^ (BYTES_1 * c);
+  return ~(((x & BYTES_7F) + BYTES_7F) | x) & BYTES_80;
+}
+
+// The first cell from i on whose top holds a moving ball, or BOARD_CELLS.
+static int next_moving(const unsigned char *top, int i)
+{
+  while (i < BOARD_CELLS) {
+    if (i % 8 == 0 && i + 8 <= BOARD_CELLS && !bytes_in_range(load8(top + i), CELL_BALL_LEFT, CELL_BALL_DOWN)) {
+      i += 8;
+      continue;
+    }
+    if (is_moving(top[i])) return i;
+    i++;
+  }
+  return BOARD_CELLS;
+}
 
 static void create_explosion(GAME *game, int x, int y, int phase)
 {
@@ -70,10 +112,27 @@ static void sound_explosions()
 static void propagate_explosions(GAME *game, int a)
 {
   unsigned char *top = game->top;
+  const unsigned char *under = game->under;
   const unsigned char ending_explosion = CELL_EXPLOSION + a;
   const unsigned char ending_bomb = CELL_DETONATING + a;
-  for (int i = 0; i < BOARD_CELLS; i++)
-    if (top[i] == ending_explosion || top[i] == ending_bomb) top[i] = game->under[i];
+  // Whether any bomb is left to blast: most steps have none, and skip the blast pass.
+  CELLS8 detonating = 0;
+  int i = 0;
+  for (; i + 8 <= BOARD_CELLS; i += 8) {
+    CELLS8 t = load8(top + i);
+    CELLS8 ending = bytes_equal(t, ending_explosion) | bytes_equal(t, ending_bomb);
+    if (ending) {
+      CELLS8 mask = (ending >> 7) * 0xff;
+      t = (t & ~mask) | (load8(under + i) & mask);
+      store8(top + i, t);
+    }
+    detonating |= bytes_in_range(t, CELL_DETONATING, CELL_DETONATING + 3);
+  }
+  for (; i < BOARD_CELLS; i++) {
+    if (top[i] == ending_explosion || top[i] == ending_bomb) top[i] = under[i];
+    if (is_detonating(top[i])) detonating = 1;
+  }
+  if (!detonating) return;
 
   // Bombs that this pass sets off or re-phases carry phase a and so wait for the next step.
   for (int y = 1; y < BOARD_H - 1; y++) {
@@ -198,11 +257,10 @@ static int ball_look_ahead(GAME *game, unsigned char *ball, unsigned char *under
 
 static void all_balls_look_ahead(GAME *game)
 {
-  for (int y = 0; y < BOARD_H; y++)
-    for (int x = 0; x < BOARD_W; x++) {
-      int i = x + BOARD_W * y;
-      if (is_moving(game->top[i])) ball_look_ahead(game, &game->top[i], &game->under[i], x, y);
-    }
+  // Row by row from the top, each row from the left. A look-ahead can only make later cells
+  // stop holding a moving ball, never start, so skipping ahead is safe.
+  for (int i = next_moving(game->top, 0); i < BOARD_CELLS; i = next_moving(game->top, i + 1))
+    ball_look_ahead(game, &game->top[i], &game->under[i], i % BOARD_W, i / BOARD_W);
 
   for (FLYING_BALL **link = &game->flying; *link;) {
     FLYING_BALL *b = *link;
@@ -215,40 +273,41 @@ static void all_balls_look_ahead(GAME *game)
     }
   }
 
-  for (int y = 0; y < BOARD_H; y++) {
-    for (int x = 0; x < BOARD_W; x++) {
-      int i = x + BOARD_W * y;
-      int code = game->top[i];
-      if (!is_moving(code) || game->under[i] != CELL_RAMP) continue;
-      int nx = x + dir_dx[code - CELL_BALL_LEFT], ny = y + dir_dy[code - CELL_BALL_LEFT];
-      bool exploded = false;
-      for (FLYING_BALL **link = &game->flying; *link;) {
-        FLYING_BALL *b = *link;
-        bool on_ramp = b->x == x && b->y == y;
-        if (on_ramp || (b->x == nx && b->y == ny)) {
-          game->n_balls--;
-          if (!exploded) create_explosion(game, x, y, 0);
-          if (!on_ramp) create_explosion(game, nx, ny, 0);
-          exploded = true;
-          *link = b->next;
-          free(b);
-        } else {
-          link = &b->next;
-        }
+  for (int i = next_moving(game->top, 0); i < BOARD_CELLS; i = next_moving(game->top, i + 1)) {
+    int x = i % BOARD_W, y = i / BOARD_W;
+    int code = game->top[i];
+    if (game->under[i] != CELL_RAMP) continue;
+    int nx = x + dir_dx[code - CELL_BALL_LEFT], ny = y + dir_dy[code - CELL_BALL_LEFT];
+    bool exploded = false;
+    for (FLYING_BALL **link = &game->flying; *link;) {
+      FLYING_BALL *b = *link;
+      bool on_ramp = b->x == x && b->y == y;
+      if (on_ramp || (b->x == nx && b->y == ny)) {
+        game->n_balls--;
+        if (!exploded) create_explosion(game, x, y, 0);
+        if (!on_ramp) create_explosion(game, nx, ny, 0);
+        exploded = true;
+        *link = b->next;
+        free(b);
+      } else {
+        link = &b->next;
       }
-      if (!exploded) {
-        FLYING_BALL *b = static_cast<FLYING_BALL *>(malloc(sizeof(FLYING_BALL)));
-        if (!b) break;  // not launched: it rolls on from its ramp; the rest of the row waits
-        b->next = game->flying;
-        b->x = static_cast<unsigned char>(x);
-        b->y = static_cast<unsigned char>(y);
-        b->air_time = 1;
-        b->direction = static_cast<unsigned char>(code);
-        game->flying = b;
-        game->top[i] = game->under[i];
-      }
-      play_sound(DAT_SND_LAUNCH, 128, column_pan(x));
     }
+    if (!exploded) {
+      FLYING_BALL *b = static_cast<FLYING_BALL *>(malloc(sizeof(FLYING_BALL)));
+      if (!b) {  // not launched: it rolls on from its ramp; the rest of the row waits
+        i = (y + 1) * BOARD_W - 1;
+        continue;
+      }
+      b->next = game->flying;
+      b->x = static_cast<unsigned char>(x);
+      b->y = static_cast<unsigned char>(y);
+      b->air_time = 1;
+      b->direction = static_cast<unsigned char>(code);
+      game->flying = b;
+      game->top[i] = game->under[i];
+    }
+    play_sound(DAT_SND_LAUNCH, 128, column_pan(x));
   }
 }
 
@@ -276,19 +335,18 @@ static int move_ball_to(GAME *game, int code, int x, int y)
 static void move_balls(GAME *game)
 {
   unsigned char *top = game->top;
-  for (int y = 0; y < BOARD_H; y++)
-    for (int x = 0; x < BOARD_W; x++) {
-      int i = x + BOARD_W * y;
-      int code = top[i];
-      if (!is_moving(code)) continue;
-      int nx = x + dir_dx[code - CELL_BALL_LEFT], ny = y + dir_dy[code - CELL_BALL_LEFT];
-      if (on_board(nx, ny)) {
-        move_ball_to(game, code, nx, ny);
-        top[i] = game->under[i];
-      } else {  // only a grid without its wall border gets here
-        create_explosion(game, x, y, 0);
-      }
+  // Balls arrive held, so no cell ahead of the scan starts to hold a moving ball.
+  for (int i = next_moving(top, 0); i < BOARD_CELLS; i = next_moving(top, i + 1)) {
+    int x = i % BOARD_W, y = i / BOARD_W;
+    int code = top[i];
+    int nx = x + dir_dx[code - CELL_BALL_LEFT], ny = y + dir_dy[code - CELL_BALL_LEFT];
+    if (on_board(nx, ny)) {
+      move_ball_to(game, code, nx, ny);
+      top[i] = game->under[i];
+    } else {  // only a grid without its wall border gets here
+      create_explosion(game, x, y, 0);
     }
+  }
 
   for (FLYING_BALL **link = &game->flying; *link;) {
     FLYING_BALL *b = *link;
@@ -320,7 +378,12 @@ static void move_balls(GAME *game)
     free(b);
   }
 
-  for (int i = 0; i < BOARD_CELLS; i++)
+  int i = 0;
+  for (; i + 8 <= BOARD_CELLS; i += 8) {
+    CELLS8 held = bytes_in_range(load8(top + i), CELL_BALL_LEFT_HELD, CELL_BALL_DOWN_HELD);
+    if (held) store8(top + i, load8(top + i) - (held >> 7) * HELD);
+  }
+  for (; i < BOARD_CELLS; i++)
     if (is_held(top[i])) top[i] -= HELD;
   for (FLYING_BALL *b = game->flying; b; b = b->next)
     if (is_held(b->direction)) b->direction -= HELD;
