@@ -1,0 +1,65 @@
+// Ticks per second of propagate_game on a busy board: rolling and jumping balls, deflectors, bomb chains.
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include "game.h"
+#include "propag.h"
+
+namespace {
+
+// Jumping balls between walls keep the ramps busy for good; the rest collides, blasts and thins out,
+// so the board is started again every RESTART ticks (20 cycles; the restart is timed too).
+const char *const busy_board[BOARD_H] = {
+  "####################",
+  "#r^.#r^.#r^.#r^.#r.#",
+  "#..................#",
+  "#.r...#..l..#...r..#",
+  "#..................#",
+  "#r***************..#",
+  "#........%.........#",
+  "#./.r.\\..%.l./..\\..#",
+  "####%#####%#####%###",
+  "#u.d.u.d.u.d.u.d.u.#",
+  "#.u.d.u.d.u.d.u.d.u#",
+  "#..................#",
+  "#..................#",
+  "#..*.*.^.x.o.^.*...#",
+  "####################",
+};
+constexpr int RESTART = 320;
+
+std::vector<unsigned char> board_grid()
+{
+  static const char chars[] = ".#%/\\*^xolrud";
+  std::vector<unsigned char> g(BOARD_CELLS);
+  for (int y = 0; y < BOARD_H; y++)
+    for (int x = 0; x < BOARD_W; x++) g[x + BOARD_W * y] = static_cast<unsigned char>(strchr(chars, busy_board[y][x]) - chars);
+  return g;
+}
+
+void propagate_busy_board(benchmark::State &state)
+{
+  const std::vector<unsigned char> grid = board_grid();
+  GAME *game = create_game(grid.data());
+  int tick = 0;
+  long balls = 0, flying = 0;
+  for (auto _ : state) {
+    propagate_game(game);
+    benchmark::DoNotOptimize(game->top[0]);
+    balls += game->n_balls;
+    if (game->flying) flying++;
+    if (++tick == RESTART) {
+      destroy_game(game);
+      game = create_game(grid.data());
+      tick = 0;
+    }
+  }
+  destroy_game(game);
+  state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["balls"] = benchmark::Counter(static_cast<double>(balls), benchmark::Counter::kAvgIterations);
+  state.counters["with_air"] = benchmark::Counter(static_cast<double>(flying), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(propagate_busy_board);
+
+}  // namespace
+
+BENCHMARK_MAIN();
