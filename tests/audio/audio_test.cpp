@@ -169,6 +169,26 @@ double rms_of(const std::vector<short> &pcm, int channel, double from_s, double 
   return n ? sqrt(sum / n) : 0;
 }
 
+// Best normalized correlation of one channel between a stretch at a_s and one near b_s, trying
+// every offset within max_lag_s: the loop point that DUMB reports is exact only to a few ms.
+double best_correlation(const std::vector<short> &pcm, int channel, double a_s, double b_s, double seconds,
+                        double max_lag_s)
+{
+  long a = (long)(a_s * RATE), n = (long)(seconds * RATE), max_lag = (long)(max_lag_s * RATE);
+  double best = 0;
+  for (long lag = -max_lag; lag <= max_lag; lag++) {
+    long b = (long)(b_s * RATE) + lag;
+    if (b < 0 || 2 * (std::max(a, b) + n) > (long)pcm.size()) continue;
+    double ab = 0, aa = 0, bb = 0;
+    for (long i = 0; i < n; i += 4) {
+      double x = pcm[2 * (a + i) + channel], y = pcm[2 * (b + i) + channel];
+      ab += x * y; aa += x * x; bb += y * y;
+    }
+    if (aa > 0 && bb > 0) best = std::max(best, ab / sqrt(aa * bb));
+  }
+  return best;
+}
+
 TEST_F(Audio, MusicIsALongLoopingModuleThatNeverFallsSilentOrClips)
 {
   ASSERT_EQ(dat[DAT_MUSIC].type, DUMB_DAT_IT);
@@ -190,9 +210,11 @@ TEST_F(Audio, MusicIsALongLoopingModuleThatNeverFallsSilentOrClips)
     EXPECT_GT(rms_of(pcm, ch, 0, seconds), 0.02 * FULL);
     // No gap of silence anywhere, also across the loop point.
     for (double t = 0; t + 2 <= seconds; t += 2) EXPECT_GT(rms_of(pcm, ch, t, t + 2), 0.003 * FULL) << "at " << t << " s";
-    // After the loop the opening comes back at the level it had the first time.
+    // After the loop the opening comes back at the level it had the first time...
     double first = rms_of(pcm, ch, 1, 9), again = rms_of(pcm, ch, length + 1, length + 9);
     EXPECT_NEAR(20 * log10(again / first), 0.0, 3.0);
+    // ...and, once the last bars' tails have died away, as the same music.
+    EXPECT_GT(best_correlation(pcm, ch, 7, length + 7, 2, 0.05), 0.99);
   }
 }
 
