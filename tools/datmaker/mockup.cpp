@@ -122,6 +122,40 @@ int main(int argc, char **argv)
       ok &= save(frame, dir + "/mock-run-" + std::to_string(t) + ".bmp");
     }
   }
+    // Action close up: balls rolling into bombs and onto a ramp, a strip of frames, top rows only.
+  static const char *const action[5] = {
+    "#..................#",
+    "#.>.*..............#",
+    "#..................#",
+    "#.>^........>.*B...#",
+    "#..........>..\\....#",
+  };
+
+  unsigned char grid[BOARD_CELLS];
+  for (const char *row : action)
+    if (strlen(row) != BOARD_W) return 1;
+  for (int i = 0; i < BOARD_CELLS; i++) {
+    int r = i / BOARD_W;
+    grid[i] = (r == 0 || r == BOARD_H - 1) ? (unsigned char)CELL_WALL
+              : r <= 5 ? cell_code(action[r - 1][i % BOARD_W]) : (unsigned char)CELL_EMPTY;
+  }
+  grid[6 * BOARD_W] = grid[6 * BOARD_W + 19] = CELL_WALL;
+  GAME *g = create_game(grid);
+  if (!g) return 1;
+  const int shots = 8, strip_h = 7 * 28;
+  BITMAP *strip = create_bitmap(640, strip_h * shots);
+  for (int t = 1, shot = 0; shot < shots; t++) {
+    propagate_game(g);
+    if (t >= 8 && t % 6 == 2) {
+      draw_level(buffer, g, g->top, t);
+      blit(buffer, strip, 0, 0, 0, strip_h * shot, 640, strip_h);
+      shot++;
+    }
+  }
+  ok &= save(strip, dir + "/mock-action.bmp");
+  destroy_game(g);
+  destroy_bitmap(strip);
+
   // The other status bars, stacked: failed, solved, credits.
   BITMAP *bars = create_bitmap(640, 48 * 3);
   const int flags[3] = {PLAY_FAILED, PLAY_SOLVED, PLAY_SOLVED | PLAY_CREDITS};
