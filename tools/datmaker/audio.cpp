@@ -188,7 +188,8 @@ static WAVE sound_failed(void)
 }
 
 // Tile-selection tone: a clean D5 with a little warmth, long enough to last the game's
-// 300 ms fade even when played an octave up.
+// 300 ms fade even when played an octave up. The game plays it at up to full volume, so it is
+// kept softer than the other sounds.
 static WAVE sound_tone(void)
 {
   WAVE w(frames_of(0.8, TONE_RATE));
@@ -200,7 +201,7 @@ static WAVE sound_tone(void)
     w[i] = env_ad(t, 0.004, 0.4) * x;
   }
   fade_edges(w, TONE_RATE, 0, 40);
-  normalize(w, 0.6);
+  normalize(w, 0.42);
   return w;
 }
 
