@@ -53,18 +53,34 @@ static inline CELLS8 bytes_equal(CELLS8 w, unsigned char c)
   return ~(((x & BYTES_7F) + BYTES_7F) | x) & BYTES_80;
 }
 
-// The first cell from i on whose top holds a moving ball, or BOARD_CELLS.
-static int next_moving(const unsigned char *top, int i)
+// The first cell from i on whose top holds a code in lo..hi, or BOARD_CELLS.
+static inline int next_in_range(const unsigned char *top, int i, int lo, int hi)
 {
   while (i < BOARD_CELLS) {
-    if (i % 8 == 0 && i + 8 <= BOARD_CELLS && !bytes_in_range(load8(top + i), CELL_BALL_LEFT, CELL_BALL_DOWN)) {
-      i += 8;
+    int base = i & ~7;
+    if (base + 8 > BOARD_CELLS) {
+      if (top[i] >= lo && top[i] <= hi) return i;
+      i++;
       continue;
     }
-    if (is_moving(top[i])) return i;
-    i++;
+    CELLS8 found = bytes_in_range(load8(top + base), lo, hi);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    found &= ~static_cast<CELLS8>(0) << (8 * (i - base));  // the cells before i are done
+    if (found) return base + __builtin_ctzll(found) / 8;
+#else
+    if (found) {
+      for (; i < base + 8; i++)
+        if (top[i] >= lo && top[i] <= hi) return i;
+    }
+#endif
+    i = base + 8;
   }
   return BOARD_CELLS;
+}
+
+static inline int next_moving(const unsigned char *top, int i)
+{
+  return next_in_range(top, i, CELL_BALL_LEFT, CELL_BALL_DOWN);
 }
 
 static void create_explosion(GAME *game, int x, int y, int phase)
@@ -134,29 +150,29 @@ static void propagate_explosions(GAME *game, int a)
   }
   if (!detonating) return;
 
-  // Bombs that this pass sets off or re-phases carry phase a and so wait for the next step.
-  for (int y = 1; y < BOARD_H - 1; y++) {
-    for (int x = 1; x < BOARD_W - 1; x++) {
-      int i = x + BOARD_W * y;
-      if (!is_detonating(top[i]) || top[i] == ending_bomb) continue;
-      top[i] -= CELL_DETONATING - CELL_EXPLOSION;
-      create_explosion(game, x - 1, y - 1, a);
-      create_explosion(game, x, y - 1, a);
-      create_explosion(game, x + 1, y - 1, a);
-      create_explosion(game, x - 1, y, a);
-      create_explosion(game, x + 1, y, a);
-      create_explosion(game, x - 1, y + 1, a);
-      create_explosion(game, x, y + 1, a);
-      create_explosion(game, x + 1, y + 1, a);
-      for (FLYING_BALL **link = &game->flying; *link;) {
-        FLYING_BALL *b = *link;
-        if (is_held(b->direction) && b->x + 1 >= x && b->x <= x + 1 && b->y + 1 >= y && b->y <= y + 1) {
-          game->n_balls--;
-          *link = b->next;
-          free(b);
-        } else {
-          link = &b->next;
-        }
+  // Rows 1..13, columns 1..18. Bombs that this pass sets off or re-phases carry phase a and so
+  // wait for the next step: the pass never makes a cell ahead of it start to blast.
+  for (i = next_in_range(top, BOARD_W, CELL_DETONATING, CELL_DETONATING + 3); i < BOARD_CELLS - BOARD_W;
+       i = next_in_range(top, i + 1, CELL_DETONATING, CELL_DETONATING + 3)) {
+    int x = i % BOARD_W, y = i / BOARD_W;
+    if (x == 0 || x == BOARD_W - 1 || top[i] == ending_bomb) continue;
+    top[i] -= CELL_DETONATING - CELL_EXPLOSION;
+    create_explosion(game, x - 1, y - 1, a);
+    create_explosion(game, x, y - 1, a);
+    create_explosion(game, x + 1, y - 1, a);
+    create_explosion(game, x - 1, y, a);
+    create_explosion(game, x + 1, y, a);
+    create_explosion(game, x - 1, y + 1, a);
+    create_explosion(game, x, y + 1, a);
+    create_explosion(game, x + 1, y + 1, a);
+    for (FLYING_BALL **link = &game->flying; *link;) {
+      FLYING_BALL *b = *link;
+      if (is_held(b->direction) && b->x + 1 >= x && b->x <= x + 1 && b->y + 1 >= y && b->y <= y + 1) {
+        game->n_balls--;
+        *link = b->next;
+        free(b);
+      } else {
+        link = &b->next;
       }
     }
   }
