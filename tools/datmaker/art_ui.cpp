@@ -286,7 +286,7 @@ IMAGE make_credits_frame(void)
   draw_text_outlined(im, 52, 5, "Orvane", 3, COLOR_WHITE, ramp_colour(R_UI, 0), ink_gold);
   draw_text(im, 166, 11, "a ball-rolling", 1, ramp_colour(R_GREY, 12));
   draw_text(im, 166, 21, "puzzle game", 1, ramp_colour(R_GREY, 12));
-  draw_text(im, 52, 34, "Thank you for playing every level!", 1, ramp_colour(R_STEEL, 14));
+  draw_text(im, 52, 34, "Every level solved - well played!", 1, ramp_colour(R_STEEL, 14));
   // The right edge frames the window where the credits scroll.
   for (int y = 0; y < STATUS_H; y++) {
     put_pixel(im, CREDITS_W - 2, y, ramp_colour(R_GOLD, 8));
