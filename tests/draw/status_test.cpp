@@ -357,4 +357,48 @@ TEST_F(DrawCredits, EmptyLinesKeepTheirSlots)
   EXPECT_FALSE(find_colour(buffer, COLOR_CREDITS, 0, 470, 639, 477).empty());
 }
 
+// With the real artwork: every line fits between the credits frame and the speed button.
+TEST(DrawCreditsArt, LinesNeverSpillOntoTheFrameOrTheButtons)
+{
+  LEVEL level = {};
+  PLAY_STATE ps = {};
+  ps.level = &level;
+  ps.level_number = ps.max_level = 1;
+  unsigned char grid[BOARD_CELLS] = {};
+  GAME *game = create_game(grid);
+  ASSERT_NE(game, nullptr);
+  ps.game = game;
+  BITMAP *saved = screen;
+  screen = create_bitmap(640, 480);
+  BITMAP *plain = create_bitmap(640, 480);
+  mouse_x = 300;
+  mouse_y = 100;
+  logic_time = 0;
+  BITMAP *frame = static_cast<BITMAP *>(dat[DAT_CREDITS_FRAME].dat);
+  const int w = frame->w;
+  ps.flags = PLAY_SOLVED;
+  draw_the_game(&ps);
+  blit(buffer, plain, 0, 0, 0, 0, 640, 480);
+  ps.flags = PLAY_SOLVED | PLAY_CREDITS;
+  for (int s = 0; s < CREDITS_PERIOD; s += 8) {
+    ps.credits_scroll = s;
+    draw_the_game(&ps);
+    for (int y = 432; y < 480; y++) {
+      for (int x = 520; x < 640; x++) ASSERT_EQ(getpixel(buffer, x, y), getpixel(plain, x, y)) << s;
+      for (int x = 0; x < w; x++) {
+        int f = getpixel(frame, x, y - 432);  // -1 below a frame shorter than the bar
+        ASSERT_EQ(getpixel(buffer, x, y), f > 0 ? f : COLOR_BACKGROUND) << s;
+      }
+    }
+  }
+  // Somewhere in the pass the text does show, in its own colour.
+  ps.credits_scroll = 8 * 200;
+  draw_the_game(&ps);
+  EXPECT_GT(count_colour(buffer, COLOR_CREDITS, w, 432, 519, 479), 0);
+  destroy_bitmap(plain);
+  destroy_bitmap(screen);
+  screen = saved;
+  destroy_game(game);
+}
+
 }  // namespace
