@@ -195,9 +195,9 @@ IMAGE make_brick(void)
 IMAGE make_deflector(bool down_right)
 {
   IMAGE im = make_floor();
-  const double h = 5;                       // rail height in pixels
-  double ax = 3.5, bx = 28.5;
-  double ay = down_right ? 9 : 24.5, by = down_right ? 24.5 : 9;
+  const double h = 4;                       // rail height in pixels
+  double ax = 4.5, bx = 27.5;
+  double ay = down_right ? 7.5 : 24, by = down_right ? 24 : 7.5;
   double dx = bx - ax, dy = by - ay, len = sqrt(dx * dx + dy * dy);
   double ux = dx / len, uy = dy / len;      // along the rail
   double px = -uy, py = ux;                 // across it
@@ -242,20 +242,23 @@ IMAGE make_deflector(bool down_right)
           break;
         }
     }
-  // The pivot: a brass bolt in the middle of the rail.
-  double cx = (ax + bx) / 2, cy = (ay + by) / 2 - h;
-  for (int y = 0; y < TILE_H; y++)
-    for (int x = 0; x < TILE_W; x++) {
-      double ex = (x + 0.5 - cx) / 2.4, ey = (y + 0.5 - cy) / 2.4;
-      double d = ex * ex + ey * ey;
-      if (d < 1) {
-        double nz = sqrt(1 - d);
+  // The pivot, a brass bolt in the middle of the rail, and dark iron caps on both ends.
+  struct BOLT { double x, y, r; RAMP mat; };
+  const BOLT bolts[3] = {
+    {(ax + bx) / 2, (ay + by) / 2 - h, 2.4, R_GOLD},
+    {ax, ay - h, 1.9, R_IRON},
+    {bx, by - h, 1.9, R_IRON},
+  };
+  for (const BOLT &b : bolts)
+    for (int y = 0; y < TILE_H; y++)
+      for (int x = 0; x < TILE_W; x++) {
+        double ex = (x + 0.5 - b.x) / b.r, ey = (y + 0.5 - b.y) / b.r;
+        double d = ex * ex + ey * ey;
+        if (d >= 1) continue;
         double spec;
-        double v = sphere_light(ex, ey, nz, 0.3, 16, &spec);
-        put_pixel(im, x, y, dither_colour(R_GOLD, 0.25 + 0.6 * v + 0.3 * spec, x, y));
+        double v = sphere_light(ex, ey, sqrt(1 - d), 0.3, 16, &spec);
+        put_pixel(im, x, y, dither_colour(b.mat, 0.25 + 0.6 * v + 0.3 * spec, x, y));
       }
-    }
-  // Rivet-dark tips at both ends, so the rail's line reads even when small.
   return im;
 }
 
