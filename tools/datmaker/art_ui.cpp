@@ -1,6 +1,7 @@
 // Artwork of the interface: buttons, status-bar pictures, the credits frame and the pointer.
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include "art.h"
 #include "../../src/datids.h"
 
@@ -66,7 +67,7 @@ static void draw_triangle(IMAGE &im, int tip_x, int base_x, int cy, int half_h, 
     int along = (x - tip_x) * dir;
     if (along < 0 || along > len) return false;
     double allowed = half_h * (double)along / len;
-    return fabs(y - cy) <= allowed + 0.3;
+    return abs(y - cy) <= allowed + 0.3;
   };
   for (int y = cy - half_h - 1; y <= cy + half_h + 1; y++)
     for (int x = (dir > 0 ? tip_x - 1 : base_x - 1); x <= (dir > 0 ? base_x + 1 : tip_x + 1); x++) {
