@@ -91,6 +91,33 @@ static GAME *busy_game(void)
   return nullptr;
 }
 
+// The most a frame can hold: every inner cell a moving ball, an explosion or a bomb, over a
+// ground of ramps, holes and deflectors, and a ball in the air above every other column.
+static GAME *crowded_game(void)
+{
+  unsigned char grid[BOARD_CELLS];
+  parse_board(busy_board, grid);
+  GAME *g = create_game(grid);
+  if (!g) return nullptr;
+  static const unsigned char occupants[] = {CELL_BALL_LEFT, CELL_BALL_RIGHT, CELL_BALL_UP, CELL_BALL_DOWN,
+                                            CELL_EXPLOSION + 1, CELL_DETONATING + 2, CELL_BOMB};
+  static const unsigned char grounds[] = {CELL_RAMP, CELL_HOLE, CELL_DEFLECT_UP_RIGHT, CELL_HOLE_FILLED};
+  for (int r = 1; r < BOARD_H - 1; r++)
+    for (int c = 1; c < BOARD_W - 1; c++) {
+      g->top[c + BOARD_W * r] = occupants[(c + 3 * r) % 7];
+      g->under[c + BOARD_W * r] = grounds[(c + r) % 4];
+    }
+  for (int c = 1; c < BOARD_W - 1; c += 2) {
+    FLYING_BALL *f = static_cast<FLYING_BALL *>(malloc(sizeof *f));
+    if (!f) break;
+    *f = FLYING_BALL{g->flying, static_cast<unsigned char>(c), static_cast<unsigned char>(1 + c % 12),
+                     static_cast<unsigned char>(c & 2 ? 1 : 0), static_cast<unsigned char>(CELL_BALL_LEFT + c % 4)};
+    g->flying = f;
+  }
+  g->phase = 7;
+  return g;
+}
+
 static bool save_png(const std::string &dir, const char *name)
 {
   std::string bmp = dir + "/" + name + ".bmp", png = dir + "/" + name + ".png";
@@ -184,6 +211,16 @@ static int shots(const std::string &dir, const char *levels_file)
     ps.game = nullptr;
   }
 
+  // Every cell taken: the painter's order under the heaviest load.
+  if (GAME *crowded = crowded_game()) {
+    ps.game = crowded;
+    ps.flags = 0;
+    draw_the_game(&ps);
+    ok &= save_png(dir, "9-crowded");
+    destroy_game(crowded);
+    ps.game = nullptr;
+  }
+
   // Level 1 solved: a ball rolling right into the hole.
   unsigned char grid[BOARD_CELLS];
   std::memcpy(grid, levels->grid, BOARD_CELLS);
@@ -233,6 +270,23 @@ static double now_ms(void)
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Milliseconds per frame of draw_the_game on this board, best of five runs so that a busy
+// machine disturbs the figure less.
+static double time_frames(PLAY_STATE *ps, int frames)
+{
+  double best = 1e9;
+  for (int run = 0; run < 5; run++) {
+    double t0 = now_ms();
+    for (int i = 0; i < frames; i++) {
+      logic_time = i;
+      draw_the_game(ps);
+    }
+    double ms = (now_ms() - t0) / frames;
+    if (ms < best) best = ms;
+  }
+  return best;
+}
+
 static int bench(int frames)
 {
   GAME *busy = busy_game();
@@ -249,19 +303,20 @@ static int bench(int frames)
   mouse_x = 320;
   mouse_y = 200;
 
-  // Best of five runs, so that a busy machine disturbs the figure less.
-  double frame_ms = 1e9, blit_ms = 1e9;
+  double frame_ms = time_frames(&ps, frames), blit_ms = 1e9;
   for (int run = 0; run < 5; run++) {
     double t0 = now_ms();
-    for (int i = 0; i < frames; i++) {
-      logic_time = i;
-      draw_the_game(&ps);
-    }
-    double t1 = now_ms();
     for (int i = 0; i < frames; i++) blit(buffer, screen, 0, 0, 0, 0, 640, 480);
-    double t2 = now_ms();
-    if ((t1 - t0) / frames < frame_ms) frame_ms = (t1 - t0) / frames;
-    if ((t2 - t1) / frames < blit_ms) blit_ms = (t2 - t1) / frames;
+    double ms = (now_ms() - t0) / frames;
+    if (ms < blit_ms) blit_ms = ms;
+  }
+  GAME *crowded = crowded_game();
+  double crowded_ms = 0;
+  if (crowded) {
+    ps.game = crowded;
+    crowded_ms = time_frames(&ps, frames);
+    destroy_game(crowded);
+    ps.game = busy;
   }
   int balls = 0, flying = 0, explosions = 0;
   for (int i = 0; i < BOARD_CELLS; i++) {
@@ -274,6 +329,7 @@ static int bench(int frames)
   printf("frame (draw_the_game): %.4f ms\n", frame_ms);
   printf("full-screen blit:      %.4f ms\n", blit_ms);
   printf("ratio frame / blit:    %.1f\n", frame_ms / blit_ms);
+  if (crowded_ms > 0) printf("crowded board frame:   %.4f ms (every cell taken, 9 balls in the air)\n", crowded_ms);
   printf("target 2 ms per frame: %s\n", frame_ms <= 2.0 ? "met" : "MISSED");
   destroy_game(busy);
   return frame_ms <= 2.0 ? 0 : 1;
