@@ -259,7 +259,7 @@ IMAGE make_status(int index)
     ink = ink_cyan;
   } else if (index == DAT_STATUS_SOLVED) {
     title = "LEVEL SOLVED!";
-    line = "Every hole is filled. Click here or the board for the next level.";
+    line = "Every hole is filled. Click for the next level - or REPLAY / EDIT.";
     accent = R_GOLD;
     ink = ink_gold;
   } else {
@@ -273,7 +273,8 @@ IMAGE make_status(int index)
   draw_status_icon(im, index, 4, 4);
   draw_text_outlined(im, 54, 7, title, 2, COLOR_WHITE, ramp_colour(R_UI, 0), ink);
   draw_text(im, 54, 31, line, 1, ramp_colour(R_GREY, 13));
-  draw_pointer_marks(im, STATUS_W - 26, 24, accent);
+  // Marks toward the buttons at the right, where the text sends the player.
+  if (index != DAT_STATUS_FAILED) draw_pointer_marks(im, STATUS_W - 26, 24, accent);
   return im;
 }
 
