@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Soak test: the real game under Xvfb for 10 minutes (SOAK_SECONDS) of scripted play (editing,
+# runs, fast mode, solved runs replayed, level changes), its memory (RSS) sampled every 10 s.
+# Passes when the RSS does not grow after the first minute, every timer tick has been run as a
+# logic tick (the loop catches up), and frames keep up with ticks. Not part of the test command.
+# Uses the build tree $BUILD (default: builds build/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+secs=${SOAK_SECONDS:-600}
+BUILD=${BUILD:-}
+if [ -z "$BUILD" ]; then
+  bash "$root/scripts/setup.sh" all
+  bash "$root/scripts/build.sh" build -DORVANE_TESTS=OFF >/dev/null
+  BUILD="$root/build"
+fi
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvane-soak.XXXXXX")
+xpid= gpid= spid=
+cleanup() {
+  [ -n "$spid" ] && kill "$spid" 2>/dev/null || true
+  [ -n "$gpid" ] && kill -9 "$gpid" 2>/dev/null || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  [ -n "${KEEP_SOAK:-}" ] || rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() { echo "soak: FAIL: $*" >&2; exit 1; }
+
+# The counting shim, built against the installed library (no sanitizers: it is preloaded).
+cc -O2 -shared -fPIC -o "$tmp/tickcount.so" "$root/tests/soak/tickcount.c" -ldl -lpthread
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$tmp/display")"
+
+run="$tmp/run"
+mkdir -p "$run" "$tmp/bin" "$tmp/home"
+cp "$BUILD/orvane.dat" "$BUILD/levels.txt" "$run/"
+: >"$run/allegro.cfg"
+printf '#!/bin/sh\nexit 101\n' >"$tmp/bin/xmessage"
+chmod +x "$tmp/bin/xmessage"
+# Sound on, into a null device, so that samples, tones and the music all play.
+cat >"$tmp/asound.conf" <<EOS
+pcm.!default { type file  slave.pcm { type null }  file "/dev/null"  format "raw" }
+ctl.!default { type hw card 0 }
+EOS
+
+# Solutions of the first levels, as "level x y kind-character" lines, to play solved runs and replays.
+"$BUILD/orvane-levels" solve "$run/levels.txt" --max-tiles 2 --time-limit 2 2>/dev/null |
+  awk '/--place/ && !seen[$2]++ { lv = $2; sub(":", "", lv); line = "";
+         for (i = 1; i <= NF; i++) if ($i == "--place") { p = $(i + 1); gsub("\x27", "", p); line = line " " p }
+         print lv line }' >"$tmp/solutions" || true
+cells=".#%/\\*^xolrud"
+
+(cd "$run" && exec env HOME="$tmp/home" ALLEGRO="$run" ALSA_CONFIG_PATH="$tmp/asound.conf" PATH="$tmp/bin:$PATH" \
+   ORVANE_TICKFILE="$tmp/ticks" LD_PRELOAD="$tmp/tickcount.so" "$BUILD/orvane" --windowed \
+   >"$tmp/game.out" 2>"$tmp/game.err") &
+gpid=$!
+
+win=
+for _ in $(seq 150); do
+  win=$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -n1) || true
+  [ -n "$win" ] && break
+  kill -0 "$gpid" 2>/dev/null || fail "the game ended at start-up: $(cat "$tmp/game.err")"
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no game window"
+sleep 0.5
+xdotool mousemove --window "$win" 320 200; sleep 0.1; xdotool mousemove --window "$win" 320 200
+
+# Every 10 s: seconds, RSS in KiB, timer ticks, logic ticks, frames.
+(
+  start=$(date +%s)
+  while kill -0 "$gpid" 2>/dev/null; do
+    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$gpid/status" 2>/dev/null) || break
+    echo "$(( $(date +%s) - start )) $rss $(cat "$tmp/ticks" 2>/dev/null || echo 0 0 0)"
+    sleep 10
+  done
+) >"$tmp/samples" &
+spid=$!
+
+alive() { kill -0 "$gpid" 2>/dev/null || fail "the game ended during play: $(tail -n 5 "$tmp/game.err")"; }
+click() {
+  alive
+  xdotool mousemove --window "$win" "$1" "$2"; sleep 0.06
+  xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.06
+}
+cell() { click $((32 * $1 + 16)) $((12 + 28 * $2 + 14)); }
+kind() { click $((40 * $1 + 20)) 448; }
+start_or_speed() { click 560 447; }
+reset_or_stop() { click 620 447; }
+replay() { click 620 438; }
+prev_level() { click 530 472; }
+# Checksum of the level number in the status bar.
+level_sum() { import -window "$win" "$tmp/shot.png" 2>/dev/null && convert "$tmp/shot.png" -crop 56x16+520+464 +repage rgb:- | md5sum; }
+
+level=1
+advanced=0
+RANDOM=7
+t_end=$(( $(date +%s) + secs ))
+round=0
+while [ "$(date +%s)" -lt "$t_end" ]; do
+  round=$((round + 1))
+  # Edit: some tiles of random kinds on random cells, then erase them again; reset.
+  for _ in 1 2 3; do
+    kind $((1 + RANDOM % 12))
+    cell $((1 + RANDOM % 18)) $((1 + RANDOM % 13))
+  done
+  kind 0
+  cell $((1 + RANDOM % 18)) $((1 + RANDOM % 13))
+  reset_or_stop
+  # A run of the level as it is, part of it fast, then stopped.
+  start_or_speed; sleep 1.5
+  start_or_speed; sleep 1.5
+  start_or_speed; sleep 0.5
+  reset_or_stop
+  # Solve it when a solution is known: place, run fast, replay, and go on to the next level.
+  sol=$(awk -v l="$level" '$1 == l { $1 = ""; print }' "$tmp/solutions")
+  if [ -n "$sol" ]; then
+    for p in $sol; do
+      IFS=, read -r x y k <<<"$p"
+      kind "$(awk -v c="$k" -v s="$cells" 'BEGIN { print index(s, c) - 1 }')"
+      cell "$x" "$y"
+    done
+    start_or_speed; start_or_speed; sleep 4   # fast: up to 600 ticks
+    replay; sleep 4
+    before=$(level_sum)
+    click 320 200                              # on the board of a solved run: the next level
+    sleep 0.2
+    if [ "$(level_sum)" != "$before" ]; then level=$((level + 1)); advanced=$((advanced + 1)); fi
+  fi
+  # Now and then, and when stuck, back to the first level.
+  if [ -z "$sol" ] || [ $((round % 7)) -eq 0 ]; then
+    while [ "$level" -gt 1 ]; do prev_level; level=$((level - 1)); done
+  fi
+done
+
+alive
+xdotool key Escape
+status=
+for _ in $(seq 100); do
+  if ! kill -0 "$gpid" 2>/dev/null; then status=0; wait "$gpid" || status=$?; break; fi
+  sleep 0.1
+done
+gpid=
+[ -n "$status" ] || fail "the game did not quit on Esc"
+[ "$status" -eq 0 ] || fail "the game quit with status $status"
+wait "$spid" 2>/dev/null || true
+spid=
+
+echo "soak: $round rounds of play in $secs s, $advanced levels solved and left for the next"
+[ "$advanced" -gt 0 ] || [ ! -s "$tmp/solutions" ] || fail "no level was solved"
+echo "soak: samples (s, RSS KiB, timer ticks, logic ticks, frames):"
+cat "$tmp/samples"
+awk -v lag_max=3 '
+  { t[NR] = $1; rss[NR] = $2; tt[NR] = $3; lt[NR] = $4; fr[NR] = $5 }
+  END {
+    if (NR < 3) { print "soak: FAIL: too few samples"; exit 1 }
+    base = 0
+    for (i = 1; i <= NR; i++) if (t[i] >= 60 && !base) base = i
+    if (!base) base = NR
+    grow = 0
+    for (i = base; i <= NR; i++) if (rss[i] - rss[base] > grow) grow = rss[i] - rss[base]
+    lag = 0; worst = 1
+    for (i = 2; i <= NR; i++) {
+      d = tt[i] - lt[i]; if (d < 0) d = -d; if (d > lag) lag = d
+      dt = tt[i] - tt[i - 1]
+      if (dt > 0 && (fr[i] - fr[i - 1]) / dt < worst) worst = (fr[i] - fr[i - 1]) / dt
+    }
+    printf "soak: RSS at 1 min %d KiB, at the end %d KiB, largest growth after 1 min %d KiB (allowed 256)\n", rss[base], rss[NR], grow
+    printf "soak: timer ticks %d, logic ticks %d; largest lag at a sample %d ticks (allowed %d)\n", tt[NR], lt[NR], lag, lag_max
+    printf "soak: frames %d; lowest frames per tick in a 10-s window %.3f (allowed 0.9)\n", fr[NR], worst
+    ok = grow <= 256 && lag <= lag_max && worst >= 0.9
+    print ok ? "soak: passed" : "soak: FAIL"
+    exit !ok
+  }' "$tmp/samples"
