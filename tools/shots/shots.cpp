@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 static const char usage[] =
   "usage: orvane-shots [--dat FILE] [--levels FILE] OUTDIR   write the screenshots into OUTDIR\n"
@@ -160,6 +162,12 @@ static int shots(const std::string &dir, const char *levels_file)
 {
   if (dir.find('\'') != std::string::npos) {
     fprintf(stderr, "orvane-shots: the output directory name may not contain a quote\n");
+    return 1;
+  }
+  std::error_code err;
+  std::filesystem::create_directories(dir, err);
+  if (!std::filesystem::is_directory(dir, err)) {
+    fprintf(stderr, "orvane-shots: cannot make the directory %s\n", dir.c_str());
     return 1;
   }
   int n_levels = 0;
