@@ -6,12 +6,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-fuzz"
 mode=${1:-short}
-targets=(levels board datcheck)
+targets=(levels levels_check board datcheck)
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S "$root/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" --target fuzz_levels fuzz_board fuzz_datcheck -j 4 >/dev/null
+cmake --build "$build" --target fuzz_levels fuzz_levels_check fuzz_board fuzz_datcheck -j 4 >/dev/null
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -21,7 +21,7 @@ run_one() {  # target, extra libFuzzer options...
   local t=$1; shift
   mkdir -p "$build/corpus/$t"
   "$build/fuzz_$t" -artifact_prefix="$build/artifacts/$t-" -close_fd_mask=1 "$@" \
-    "$build/corpus/$t" "$root/tests/fuzz/corpus/$t"
+    "$build/corpus/$t" "$root/tests/fuzz/corpus/${t%_check}"
 }
 
 case "$mode" in
@@ -30,9 +30,10 @@ case "$mode" in
     for t in "${targets[@]}"; do
       tmp=$(mktemp -d)
       runs=20000
-      [ "$t" = board ] && runs=1000  # each board runs up to 2500 ticks
+      [ "$t" = board ] && runs=1000         # each board runs up to 2500 ticks
+      [ "$t" = levels_check ] && runs=5000  # and each level with a ball is run in full
       if ! "$build/fuzz_$t" -runs=$runs -seed=1 -artifact_prefix="$build/artifacts/$t-" \
-           -close_fd_mask=1 "$tmp" "$root/tests/fuzz/corpus/$t" >"$tmp.log" 2>&1; then
+           -close_fd_mask=1 "$tmp" "$root/tests/fuzz/corpus/${t%_check}" >"$tmp.log" 2>&1; then
         cat "$tmp.log"; rm -rf "$tmp" "$tmp.log"
         echo "fuzz: $t failed" >&2; exit 1
       fi
