@@ -124,6 +124,43 @@ static void draw_label(RGB_IMAGE &out, const uint8_t pal[256][3], int x, int y, 
       }
 }
 
+// What each picture is, for the labels of the sheet.
+static std::string picture_name(int i)
+{
+  if (i <= DAT_ARROW_DOWN) return "arrow";
+  if (i == DAT_BALL_VERTICAL) return "ball";
+  if (i < DAT_FLOOR) return "";
+  if (i >= DAT_BOMB && i < DAT_BOMB + DAT_BOMB_FRAMES) return "bomb";
+  if (i >= DAT_EXPLOSION && i < DAT_EXPLOSION + DAT_EXPLOSION_FRAMES) return i == DAT_EXPLOSION ? "explosion" : "";
+  switch (i) {
+  case DAT_FLOOR: return "floor";
+  case DAT_BUTTON_PREV: return "prev";
+  case DAT_BUTTON_QUIT: return "quit";
+  case DAT_BUTTON_NEXT: return "next";
+  case DAT_BUTTON_START: return "start";
+  case DAT_BUTTON_EDIT: return "edit";
+  case DAT_BUTTON_REPLAY: return "replay";
+  case DAT_BUTTON_FAST: return "speed, fast";
+  case DAT_BUTTON_NORMAL: return "speed, normal";
+  case DAT_BUTTON_RESET: return "reset";
+  case DAT_DEFLECT_DOWN_RIGHT: return "'\\'";
+  case DAT_DEFLECT_UP_RIGHT: return "'/'";
+  case DAT_HOLE_FILLED: return "filled";
+  case DAT_HOLE: return "hole";
+  case DAT_STATUS_RUNNING: return "running";
+  case DAT_STATUS_SOLVED: return "solved";
+  case DAT_CREDITS_FRAME: return "credits frame";
+  case DAT_STATUS_FAILED: return "failed";
+  case DAT_RAMP: return "ramp";
+  case DAT_POINTER: return "";
+  case DAT_PIT: return "pit";
+  case DAT_SHADOW: return "shadow";
+  case DAT_WALL: return "wall";
+  case DAT_BRICK: return "brick";
+  default: return "";
+  }
+}
+
 bool write_contact_sheet(const char *path)
 {
   const int scale = 2, width = 1200, gap = 10, label_h = 10;
@@ -146,7 +183,10 @@ bool write_contact_sheet(const char *path)
   RGB_IMAGE out{width, pal_y + 18 * 12 + gap, {}};
   out.rgb.assign((size_t)out.w * out.h * 3, 40);
   for (int i = 0; i <= DAT_BRICK; i++) {
-    draw_label(out, pal, at[i].x, at[i].y, std::to_string(i).c_str());
+    // The name too where it fits over the picture.
+    std::string label = std::to_string(i), named = label + " " + picture_name(i);
+    if (named.size() > label.size() + 1 && text_width(named.c_str(), 1) <= images[i].w * scale) label = named;
+    draw_label(out, pal, at[i].x, at[i].y, label.c_str());
     draw_item(out, pal, images[i], i, at[i].x, at[i].y + label_h, scale);
   }
   // The palette: the fixed colours on the first row, then one ramp a row.
