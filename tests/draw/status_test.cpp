@@ -317,6 +317,12 @@ TEST_F(DrawCredits, FirstLineRisesIntoTheBar)
   EXPECT_LE(b.y1, 478);
   EXPECT_NEAR((b.x0 + b.x1) / 2.0, (200 + 520) / 2, 8);  // centred between the frame and the speed button
   EXPECT_FALSE(text_at(8 * 16).empty());
+  // The built-in font's capitals and ascenders reach the top row of the cell, so the line's
+  // first row shows at exactly 11.
+  b = text_at(88);
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(b.y0, 479);
+  EXPECT_TRUE(text_at(87).empty());
 }
 
 TEST_F(DrawCredits, LastLineLeavesTheBarAndNothingFollows)
@@ -326,6 +332,11 @@ TEST_F(DrawCredits, LastLineLeavesTheBarAndNothingFollows)
   ASSERT_FALSE(b.empty());
   EXPECT_GE(b.y0, 432);
   EXPECT_LE(b.y1, 439);  // no 40th line below it
+  // Its descenders reach the cell's bottom row, the last to leave, at 435.
+  b = text_at(435 * 8 + 7);
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(b.y0, 432);
+  EXPECT_EQ(b.y1, 432);
   for (int s = 436 * 8; s < CREDITS_PERIOD; s += 8) EXPECT_TRUE(text_at(s).empty()) << s;
   EXPECT_TRUE(text_at(CREDITS_PERIOD - 1).empty());
 }
