@@ -23,9 +23,9 @@ struct SCENARIO {
   const char *sounds;   // every sound up to the last checkpoint as "tick:object,volume,pan"; nullptr: not checked
 };
 
-void check_cells(const GAME *g, const char *spec, int tick)
+void check_cells(const GAME *g, const char *expected, int tick)
 {
-  std::istringstream in(spec);
+  std::istringstream in(expected);
   std::string item;
   while (in >> item) {
     int x = -1, y = -1;
@@ -37,6 +37,8 @@ void check_cells(const GAME *g, const char *spec, int tick)
         << "tick " << tick << ", " << (sep == '~' ? "under" : "top") << " at " << x << "," << y;
   }
 }
+
+void PrintTo(const SCENARIO &s, std::ostream *os) { *os << s.name; }
 
 class Scenario : public testing::TestWithParam<SCENARIO> {};
 

@@ -29,9 +29,19 @@ std::string read_file(const std::string &path)
   return ss.str();
 }
 
+// A file name of the running test's own, so that tests may run side by side.
+std::string temp_path(const char *what)
+{
+  const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(t->test_suite_name()) + "." + t->name();
+  for (char &c : name)
+    if (c == '/') c = '_';
+  return testing::TempDir() + "orvane_run_" + name + "_" + what;
+}
+
 RESULT run_tool(const std::vector<std::string> &args)
 {
-  std::string err_path = testing::TempDir() + "run_test_stderr.txt";
+  std::string err_path = temp_path("stderr.txt");
   std::string cmd = shell_quote(ORVANE_LEVELS);
   for (const std::string &a : args) cmd += " " + shell_quote(a);
   cmd += " 2>" + shell_quote(err_path);
@@ -76,7 +86,7 @@ std::string level_text(const LEVEL_TEXT &l)
 
 std::string write_levels(const std::vector<LEVEL_TEXT> &levels)
 {
-  std::string path = testing::TempDir() + "run_test_levels.txt";
+  std::string path = temp_path("levels.txt");
   std::ofstream out(path, std::ios::binary);
   for (const LEVEL_TEXT &l : levels) out << level_text(l) << "\n";
   return path;
@@ -156,6 +166,8 @@ const RUN_CASE run_cases[] = {
   {"SecondFile", {solvable}, {"other.txt"}, 2, nullptr, "one level file only"},
 };
 
+void PrintTo(const RUN_CASE &c, std::ostream *os) { *os << c.name; }
+
 class Run : public testing::TestWithParam<RUN_CASE> {};
 
 TEST_P(Run, Outcome)
@@ -223,7 +235,7 @@ TEST(RunTool, MissingAndEmptyFiles)
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("unable to load any levels"), std::string::npos);
 
-  std::string empty = testing::TempDir() + "run_test_empty.txt";
+  std::string empty = temp_path("empty.txt");
   std::ofstream(empty).close();
   RESULT e = run_tool({"run", empty});
   EXPECT_EQ(e.status, 2);
