@@ -24,6 +24,7 @@ protected:
     ASSERT_NE(dat, nullptr) << ORVANE_DAT;
     memcpy(pal, dat[DAT_GAME_PALETTE].dat, sizeof pal);
   }
+  void SetUp() override { ASSERT_NE(dat, nullptr) << "orvane.dat did not load"; }
   static void TearDownTestSuite()
   {
     if (dat) unload_datafile(dat);

@@ -36,11 +36,11 @@ int get_pixel(const IMAGE &im, int x, int y);
 void fill_rect(IMAGE &im, int x0, int y0, int x1, int y1, int colour);  // inclusive
 void paste_image(IMAGE &dst, const IMAGE &src, int x, int y);           // colour 0 skipped
 
-// A small bitmap font: 5x7 glyphs on a 6-pixel advance.
+// A small bitmap font: 5x7 glyphs (an eighth row for descenders) on a 6-pixel advance.
 constexpr int FONT_W = 5, FONT_H = 7, FONT_ADVANCE = 6;
 int text_width(const char *text, int scale);
-// Draws text; colour_at(ix, iy) picks each ink pixel's colour from its position within the
-// glyph cell scaled (0..FONT_W*scale-1, 0..FONT_H*scale-1). A null colour_at draws `colour`.
+// Draws text; ink(gx, gy, scale, x, y) picks each ink pixel's colour from its position within
+// the scaled glyph cell (gx, gy) and in the image (x, y). A null ink draws `colour`.
 typedef int (*INK_FN)(int gx, int gy, int scale, int x, int y);
 void draw_text(IMAGE &im, int x, int y, const char *text, int scale, int colour, INK_FN ink = nullptr);
 // Text with a dark 1-pixel outline drawn first, for labels on busy backgrounds.

@@ -573,7 +573,6 @@ IMAGE make_bomb(int frame)
       put_pixel(im, x, y, dither_colour(R_GOLD, v, x, y));
     }
   // The fuse: a short curl up and to the right.
-  double fx = 16, fy = cap_y;
   double ex = 0, ey = 0;
   for (int i = 0; i <= 12; i++) {
     double t = i / 12.0;
@@ -582,7 +581,6 @@ IMAGE make_bomb(int frame)
     put_pixel(im, (int)ex, (int)ey, ramp_colour(R_WOOD, 9));
     put_pixel(im, (int)ex, (int)ey + 1, ramp_colour(R_WOOD, 5));
   }
-  (void)fx; (void)fy;
   // The spark at the end of the fuse: a star that grows with the frame.
   int sx = (int)ex + 1, sy = (int)ey - 1;
   int rays = 1 + frame;

@@ -26,29 +26,25 @@ static void draw_plate(IMAGE &im, int x0, int y0, int x1, int y1, RAMP ramp, dou
 }
 
 // Light label ink with a faint top-to-bottom fall-off.
-static int ink_white(int gx, int gy, int scale, int, int)
+static int ink_white(int, int gy, int scale, int, int)
 {
-  (void)gx;
   return gy < 3 * scale ? COLOR_WHITE : ramp_colour(R_GREY, 13);
 }
 
-static int ink_gold(int gx, int gy, int scale, int, int)
+static int ink_gold(int, int gy, int scale, int, int)
 {
-  (void)gx;
   int band = gy * 4 / (8 * scale);
   static constexpr int shades[4] = {15, 13, 11, 10};
   return ramp_colour(R_GOLD, shades[band < 0 ? 0 : band > 3 ? 3 : band]);
 }
 
-static int ink_cyan(int gx, int gy, int scale, int, int)
+static int ink_cyan(int, int gy, int scale, int, int)
 {
-  (void)gx;
   return gy < 3 * scale ? ramp_colour(R_STEEL, 15) : ramp_colour(R_STEEL, 13);
 }
 
-static int ink_red(int gx, int gy, int scale, int, int)
+static int ink_red(int, int gy, int scale, int, int)
 {
-  (void)gx;
   return gy < 3 * scale ? ramp_colour(R_RED, 15) : ramp_colour(R_RED, 12);
 }
 
@@ -211,8 +207,7 @@ static void draw_status_icon(IMAGE &im, int index, int x0, int y0)
         double a = atan2(dy, dx) + M_PI / 2;
         double r = sqrt(dx * dx + dy * dy);
         double k = fmod(a / (2 * M_PI) * 5 + 10.5, 1.0);        // 0.5 at a point
-        double edge = 7 + 9 * (1 - fabs(k - 0.5) * 2) * (1 - fabs(k - 0.5) * 2);
-        edge = 7.0 + (16.5 - 7.0) * pow(1 - fabs(k - 0.5) * 2, 2.2);
+        double edge = 7.0 + (16.5 - 7.0) * pow(1 - fabs(k - 0.5) * 2, 2.2);
         if (r < edge) {
           double v = 0.75 - 0.02 * dy - 0.012 * dx;
           put_pixel(im, x, y, dither_colour(R_GOLD, v, x, y));
