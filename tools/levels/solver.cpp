@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,6 +43,16 @@ static void add_with_neighbours(CELL_SET *set, int cell, bool diagonals)
 static void note_reads(const GAME *game, CELL_SET *read)
 {
   for (int i = 0; i < BOARD_CELLS; i++) {
+    // Most of the board is still: skip eight cells at a time while none holds a code of 9 or
+    // more (codes are below 128, so adding 0x77 to each byte carries into no other byte).
+    if (i % 8 == 0 && i + 8 <= BOARD_CELLS) {
+      uint64_t w;
+      memcpy(&w, game->top + i, 8);
+      if (((w + 0x7777777777777777ull) & 0x8080808080808080ull) == 0) {
+        i += 7;
+        continue;
+      }
+    }
     unsigned char c = game->top[i];
     if (c < CELL_BALL_LEFT || c == CELL_HOLE_FILLED) continue;
     if (c < CELL_HOLE_FILLED) add_with_neighbours(read, i, false);
@@ -72,13 +83,6 @@ static std::string game_state(const GAME *game)
   return s;
 }
 
-static uint64_t hash_bytes(const std::string &s)
-{
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
 // A tick with work to do: the look-ahead, the explosions steps and the move. The other ticks only
 // count the phase on.
 static bool working_phase(int phase)
@@ -86,34 +90,96 @@ static bool working_phase(int phase)
   return phase == 0 || phase == 3 || phase == 7 || phase == 11 || phase == 15;
 }
 
-RUN_RESULT run_grid(const unsigned char *grid, int tick_limit)
+// The board at the start of a cycle, and what had been read by then.
+struct SNAPSHOT {
+  int tick;  // the tick about to run
+  unsigned char top[BOARD_CELLS], under[BOARD_CELLS];
+  std::vector<FLYING_BALL> flying;  // in list order
+  unsigned char phase;
+  int n_balls, n_holes;
+  CELL_SET read;
+};
+
+// A run kept for restarting: the board at every cycle start and the first tick that may read
+// each cell (0: none).
+struct RECORDING {
+  std::vector<SNAPSHOT> snapshots;
+  int first_read[BOARD_CELLS];
+};
+
+static void take_snapshot(const GAME *game, int tick, const CELL_SET &read, SNAPSHOT *snap)
+{
+  snap->tick = tick;
+  memcpy(snap->top, game->top, BOARD_CELLS);
+  memcpy(snap->under, game->under, BOARD_CELLS);
+  snap->flying.clear();
+  for (const FLYING_BALL *b = game->flying; b; b = b->next) snap->flying.push_back(*b);
+  snap->phase = game->phase;
+  snap->n_balls = game->n_balls;
+  snap->n_holes = game->n_holes;
+  snap->read = read;
+}
+
+// A GAME as create_game makes one (the same allocator, so destroy_game frees it), in a
+// snapshot's state.
+static GAME *game_from_snapshot(const SNAPSHOT &snap)
+{
+  GAME *game = static_cast<GAME *>(malloc(sizeof(GAME)));
+  if (!game) return nullptr;
+  memcpy(game->top, snap.top, BOARD_CELLS);
+  memcpy(game->under, snap.under, BOARD_CELLS);
+  game->phase = snap.phase;
+  game->n_balls = snap.n_balls;
+  game->n_holes = snap.n_holes;
+  game->flying = nullptr;
+  FLYING_BALL **link = &game->flying;
+  for (const FLYING_BALL &b : snap.flying) {
+    FLYING_BALL *node = static_cast<FLYING_BALL *>(malloc(sizeof(FLYING_BALL)));
+    if (!node) {
+      destroy_game(game);
+      return nullptr;
+    }
+    *node = b;
+    node->next = nullptr;
+    *link = node;
+    link = &node->next;
+  }
+  return game;
+}
+
+// Runs a GAME from the given tick on until the outcome is decided; destroys it.
+static RUN_RESULT run_game(GAME *game, int first_tick, const CELL_SET &read_before, int tick_limit,
+                           RECORDING *rec)
 {
   RUN_RESULT r;
-  memset(&r.read, 0, sizeof r.read);
-  r.tick = 0;
-  int ball_and_hole_count = 0;
-  for (int i = 0; i < BOARD_CELLS; i++)
-    if (grid[i] > CELL_PIT && grid[i] <= CELL_BALL_DOWN) ball_and_hole_count++;
-  if (ball_and_hole_count == 0) {
-    r.outcome = RUN_NOT_STARTED;
-    return r;
-  }
-  GAME *game = create_game(grid);
-  if (!game) {
-    r.outcome = RUN_NOT_STARTED;
-    return r;
-  }
-  // A ball fills one hole at most and balls are never made: with fewer balls than holes it can
-  // only fail. Stopping here already, nothing has been read.
-  if (game->n_holes > game->n_balls) {
-    r.outcome = RUN_HOPELESS;
-    destroy_game(game);
-    return r;
+  r.read = read_before;
+  r.tick = first_tick - 1;
+  if (rec) {
+    rec->snapshots.clear();
+    memset(rec->first_read, 0, sizeof rec->first_read);
   }
   std::vector<std::string> seen_states;
-  std::unordered_multimap<uint64_t, int> seen_at;  // hash -> index into seen_states
-  for (int tick = 1;; tick++) {
-    if (working_phase(game->phase)) note_reads(game, &r.read);
+  std::vector<int> seen_ticks;
+  std::unordered_multimap<size_t, int> seen_at;  // hash -> index into seen_states
+  for (int tick = first_tick;; tick++) {
+    if (rec && game->phase == 0) {
+      rec->snapshots.emplace_back();
+      take_snapshot(game, tick, r.read, &rec->snapshots.back());
+    }
+    if (working_phase(game->phase)) {
+      if (rec) {
+        CELL_SET now;
+        memset(&now, 0, sizeof now);
+        note_reads(game, &now);
+        for (int w = 0; w < int(sizeof now.bits / sizeof now.bits[0]); w++) {
+          uint64_t fresh = now.bits[w] & ~r.read.bits[w];
+          for (; fresh; fresh &= fresh - 1) rec->first_read[64 * w + __builtin_ctzll(fresh)] = tick;
+          r.read.bits[w] |= now.bits[w];
+        }
+      } else {
+        note_reads(game, &r.read);
+      }
+    }
     propagate_game(game);
     r.tick = tick;
     if (game->n_holes == 0) {
@@ -129,22 +195,23 @@ RUN_RESULT run_grid(const unsigned char *grid, int tick_limit)
       break;
     }
     if (game->phase == 0) {
-      std::string s = game_state(game);
-      uint64_t h = hash_bytes(s);
-      bool repeated = false;
+      std::string st = game_state(game);
+      size_t h = std::hash<std::string>{}(st);
+      int repeated = -1;
       auto range = seen_at.equal_range(h);
       for (auto it = range.first; it != range.second; ++it)
-        if (seen_states[it->second] == s) {
-          r.tick = 16 * (it->second + 1);
-          repeated = true;
+        if (seen_states[it->second] == st) {
+          repeated = it->second;
           break;
         }
-      if (repeated) {
+      if (repeated >= 0) {
         r.outcome = RUN_REPEATS;
+        r.tick = seen_ticks[repeated];
         break;
       }
       seen_at.emplace(h, int(seen_states.size()));
-      seen_states.push_back(std::move(s));
+      seen_states.push_back(std::move(st));
+      seen_ticks.push_back(tick);
     }
     if (tick >= tick_limit) {
       r.outcome = RUN_TOO_LONG;
@@ -154,6 +221,41 @@ RUN_RESULT run_grid(const unsigned char *grid, int tick_limit)
   destroy_game(game);
   return r;
 }
+
+// From the start button on; with a recording when rec is given.
+static RUN_RESULT run_grid_recorded(const unsigned char *grid, int tick_limit, RECORDING *rec)
+{
+  RUN_RESULT r;
+  memset(&r.read, 0, sizeof r.read);
+  r.tick = 0;
+  if (rec) {
+    rec->snapshots.clear();
+    memset(rec->first_read, 0, sizeof rec->first_read);
+  }
+  int ball_and_hole_count = 0;
+  for (int i = 0; i < BOARD_CELLS; i++)
+    if (grid[i] > CELL_PIT && grid[i] <= CELL_BALL_DOWN) ball_and_hole_count++;
+  GAME *game = ball_and_hole_count ? create_game(grid) : nullptr;
+  if (!game) {
+    r.outcome = RUN_NOT_STARTED;
+    return r;
+  }
+  // A ball fills one hole at most and balls are never made: with fewer balls than holes it can
+  // only fail. Stopping here already, nothing has been read.
+  if (game->n_holes > game->n_balls) {
+    r.outcome = RUN_HOPELESS;
+    destroy_game(game);
+    return r;
+  }
+  return run_game(game, 1, r.read, tick_limit, rec);
+}
+
+RUN_RESULT run_grid(const unsigned char *grid, int tick_limit)
+{
+  return run_grid_recorded(grid, tick_limit, nullptr);
+}
+
+bool solver_restarts = true;
 
 // ---- Edits and clicks ------------------------------------------------------------------------
 
@@ -276,8 +378,35 @@ static double elapsed(const SEARCH &s)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
 }
 
+static bool is_ball(int code)
+{
+  return code >= CELL_BALL_LEFT && code <= CELL_BALL_DOWN;
+}
+
+// Runs the grid of a set made of the recorded parent and one more edit. Up to the first tick
+// that may read the edited cell the run is the parent's (the argument above), so a passive edit
+// starts from the parent's board at the start of that tick's cycle. Balls act from the first
+// tick on and start from the beginning.
+static RUN_RESULT run_edit(const SEARCH &s, const unsigned char *grid, const EDIT &edit,
+                           const RECORDING *rec)
+{
+  int base = s.level->grid[edit.cell];
+  if (!solver_restarts || !rec || is_ball(edit.code) || is_ball(base) || rec->first_read[edit.cell] <= 0)
+    return run_grid(grid);
+  int t = rec->first_read[edit.cell];
+  const SNAPSHOT *snap = nullptr;
+  for (const SNAPSHOT &sn : rec->snapshots)
+    if (sn.tick <= t) snap = &sn;
+  if (!snap || snap->top[edit.cell] != base) return run_grid(grid);
+  GAME *game = game_from_snapshot(*snap);
+  if (!game) return run_grid(grid);
+  game->top[edit.cell] = (unsigned char)edit.code;
+  if (edit.code == CELL_HOLE) game->n_holes++;
+  return run_game(game, snap->tick, snap->read, RUN_TICK_LIMIT, nullptr);
+}
+
 // Tries the set parent + edit, of the given total tiles.
-static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles)
+static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles, const RECORDING *rec)
 {
   if (s.timed_out) return;
   int needed_erase = s.level->grid[edit.cell] != CELL_EMPTY;
@@ -305,7 +434,7 @@ static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles)
   }
   unsigned char grid[BOARD_CELLS];
   if (!apply_clicks(s.level, edit_clicks(s.level, edits), grid, nullptr)) return;
-  RUN_RESULT r = run_grid(grid);
+  RUN_RESULT r = run_edit(s, grid, edit, rec);
   s.result.runs++;
   if (r.outcome == RUN_TOO_LONG) s.result.cut_runs++;
   if (r.outcome == RUN_SOLVED) {
@@ -344,8 +473,14 @@ static void grow(SEARCH &s, int tiles, int cost)
 {
   if (tiles - cost < 0) return;
   const std::vector<NODE> &parents = s.frontier[tiles - cost];
+  RECORDING rec;
   for (size_t p = 0; p < parents.size() && !s.timed_out; p++) {
     const NODE &n = parents[p];
+    if (solver_restarts) {
+      unsigned char grid[BOARD_CELLS];
+      apply_clicks(s.level, edit_clicks(s.level, n.edits), grid, nullptr);
+      run_grid_recorded(grid, RUN_TICK_LIMIT, &rec);
+    }
     for (int y = 1; y < BOARD_H - 1; y++)
       for (int x = 1; x < BOARD_W - 1; x++) {
         int cell = x + BOARD_W * y;
@@ -359,7 +494,7 @@ static void grow(SEARCH &s, int tiles, int cost)
           if (code == base || (code >= CELL_BALL_LEFT && !only_balls(n))) continue;
           EDIT e{cell, code};
           if (edit_cost(s.level, e) != cost) continue;
-          try_set(s, n, e, tiles);
+          try_set(s, n, e, tiles, solver_restarts ? &rec : nullptr);
         }
       }
   }

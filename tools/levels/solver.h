@@ -79,6 +79,10 @@ struct SOLVE_RESULT {
   double seconds;
 };
 
+// Whether the search starts a set's run from its parent's board at the cycle where the new edit
+// can first matter (the default), rather than from the start; the answer is the same either way.
+extern bool solver_restarts;
+
 // Finds a smallest set of edits within the level's stock that solves it, with at most max_tiles
 // tiles (negative: as many as the stock allows), giving up after time_limit seconds.
 SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit);
