@@ -109,7 +109,7 @@ IMAGE make_wall(void)
   IMAGE im = blank_image(TILE_W, BLOCK_H, 0);
   for (int y = 0; y < BLOCK_TOP; y++)
     for (int x = 0; x < TILE_W; x++) {
-      double v = 0.74 + 0.04 * smooth_noise(x / 5.0, y / 4.0, 21) + 0.035 * noise2(x, y, 22);
+      double v = 0.73 + 0.05 * smooth_noise(x / 4.0, y / 3.5, 21) + 0.04 * noise2(x, y, 22);
       // Bevel: a 2-pixel chamfer all round, lit on the upper and left sides.
       int e_top = y, e_left = x, e_right = TILE_W - 1 - x, e_bottom = BLOCK_TOP - 1 - y;
       int e = std::min(std::min(e_top, e_left), std::min(e_right, e_bottom));
@@ -123,8 +123,8 @@ IMAGE make_wall(void)
                      (x == inset || x == TILE_W - 1 - inset || y == inset - 1 || y == BLOCK_TOP - inset);
       bool on_lip = (x >= inset + 1 && x <= TILE_W - inset && y >= inset && y <= BLOCK_TOP - inset + 1) &&
                     (x == TILE_W - inset || y == BLOCK_TOP - inset + 1);
-      if (on_rect) v = 0.50;
-      else if (on_lip && e >= 2) v = 0.86;
+      if (on_rect) v = 0.60;
+      else if (on_lip && e >= 2) v = 0.83;
       put_pixel(im, x, y, dither_colour(R_STONE, v, x, y));
     }
   for (int y = BLOCK_TOP; y < BLOCK_H; y++)
