@@ -322,3 +322,27 @@ TEST(Check, SolvedAsLoadedAndUnreadableFile)
   EXPECT_EQ(run_tool({"check"}).status, 2);
   EXPECT_EQ(run_tool({"check", file, file}).status, 2);
 }
+
+// Starting a set's run from its parent's board is only a shortcut: with or without it the search
+// finds the same smallest solutions.
+TEST(Solver, RestartsFromTheParentChangeNoAnswer)
+{
+  int n = 0;
+  LEVEL *first = load_levels(SHIPPED_LEVELS, &n);
+  ASSERT_GT(n, 0);
+  int number = 1;
+  for (LEVEL *level = first; level; level = level->next, number++) {
+    if (number % 3 != 1 && number != n - 1) continue;
+    SCOPED_TRACE(number);
+    solver_restarts = false;
+    SOLVE_RESULT plain = solve_level(level, -1, 120);
+    solver_restarts = true;
+    SOLVE_RESULT quick = solve_level(level, -1, 120);
+    EXPECT_EQ(plain.status, SOLVE_FOUND);
+    EXPECT_EQ(quick.status, plain.status);
+    EXPECT_EQ(quick.tiles, plain.tiles);
+    EXPECT_EQ(quick.n_solutions, plain.n_solutions);
+    EXPECT_EQ(quick.tick, plain.tick);
+  }
+  unload_levels(first);
+}
