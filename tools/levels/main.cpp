@@ -44,9 +44,10 @@ static void help()
         "  levels, a level number out of range, a refused placement, or a board with no hole\n"
         "  and no ball.\n"
         "\n"
-        "orvane-levels check FILE [options]\n"
-        "orvane-levels solve FILE [options]\n"
-        "  Check a level file, and search for solutions of its levels.\n", stdout);
+        "orvane-levels check FILE\n"
+        "  Checks a level file and reports what is wrong where; 'orvane-levels check --help'.\n"
+        "orvane-levels solve FILE [--level N] [--max-tiles M] [--time-limit S]\n"
+        "  Searches for solutions of the levels; 'orvane-levels solve --help'.\n", stdout);
 }
 
 int main(int argc, char **argv)
