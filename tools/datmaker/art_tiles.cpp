@@ -468,13 +468,13 @@ IMAGE make_hole(bool filled)
 IMAGE make_shadow(void)
 {
   IMAGE im = blank_image(BALL_SIZE, BALL_SIZE, 255);
-  const double cx = 13.2, cy = 16.2, rx = 10.2, ry = 5.8;
+  const double cx = 13.4, cy = 17.0, rx = 10.8, ry = 6.4;
   for (int y = 0; y < BALL_SIZE; y++)
     for (int x = 0; x < BALL_SIZE; x++) {
       double ex = (x + 0.5 - cx) / rx, ey = (y + 0.5 - cy) / ry;
       double d = sqrt(ex * ex + ey * ey);
       if (d >= 1) continue;
-      double level = 96 + (255 - 96) * smoothstep(0.35, 1.0, d);
+      double level = 56 + (255 - 56) * smoothstep(0.3, 1.0, d);
       put_pixel(im, x, y, (int)lround(level));
     }
   return im;
