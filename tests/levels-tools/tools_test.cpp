@@ -291,6 +291,9 @@ TEST(Check, Diagnostics)
     {"a run of 40 characters", joined_text, 1,
      {"4:21: level 1: row 5 follows the word before it with no blank between (a run of more "
       "than 20 characters is cut into rows)"}},
+    {"a level glued to the count before it", clean_level().substr(0, clean_level().size() - 1) + clean_level(), 1,
+     {"16:52: level 2: row 1 follows the word before it with no blank between (a run of more "
+      "than 20 characters is cut into rows)"}},
     {"empty file", "", 2, {}},
   };
   for (const CHECK_CASE &c : cases) {

@@ -97,7 +97,8 @@ static void check_level(LEVEL *level, const LEVEL_INFO &info, int number,
   auto say = [&](LEVEL_POS where, std::string message) { out->push_back({where, number, std::move(message)}); };
 
   for (int y = 0; y < BOARD_H; y++) {
-    if (y > 0 && info.row_joined[y])
+    // The very first row of the file has nothing before it to be joined to.
+    if (info.row_joined[y] && (y > 0 || number > 1))
       say(info.row[y], format("row %d follows the word before it with no blank between "
                               "(a run of more than 20 characters is cut into rows)", y + 1));
     for (int x = 0; x < BOARD_W; x++) {
