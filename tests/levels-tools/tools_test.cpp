@@ -125,6 +125,15 @@ TEST(Solver, ReportsNoSolutionAndRunningOutOfTime)
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out.rfind("level 1: no solution with at most 2 tiles (", 0), 0u) << none.out;
 
+  // Every level of a file, one of them without a solution.
+  std::string both = scratch_file("both.txt", level_text(board(turn_up), counts("/1")) +
+                                                  level_text(board(boxed), counts("#2/1")));
+  TOOL_OUTPUT all = run_tool({"solve", both});
+  EXPECT_EQ(all.status, 1);
+  EXPECT_NE(all.out.find("level 1: 1 tile, solved at tick "), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("level 2: no solution within the stock ("), std::string::npos) << all.out;
+  EXPECT_EQ(all.last.rfind("solved 1 of 2 levels in ", 0), 0u) << all.out;
+
   // An open board with plenty of stock and a hole that no ball can reach.
   std::vector<CELL_CHAR> cells = {{5, 5, 'r'}, {9, 9, 'd'}, {15, 11, 'o'}, {14, 11, '#'}, {16, 11, '#'},
                                   {15, 10, '#'}, {15, 12, '#'}};
