@@ -317,8 +317,9 @@ bool apply_clicks(LEVEL *level, const std::vector<CLICK> &clicks, unsigned char 
 //
 // Why looking only at cells a run has read is enough (it never misses a solution):
 //
-// Call an edit passive when its new code is no ball (it puts a floor, wall, brick, deflector,
-// bomb, ramp, pit or hole on a cell, or erases what is not a ball). Take edit sets S and D, D
+// Call an edit passive when its new code is no ball (it puts a wall, brick, deflector, bomb,
+// ramp, pit or hole on a cell, or erases it; a ball's cell is read at the first tick of any run
+// that gets that far, so erasing a ball is passive too). Take edit sets S and D, D
 // passive, such that no cell of D is in read(S), the cells that the run of S can read (note_reads,
 // gathered before every working tick until the outcome is decided). Then the run of S + D goes
 // tick for tick as the run of S: both start alike except on the cells of D; by induction, at every
