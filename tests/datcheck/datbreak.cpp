@@ -90,6 +90,9 @@ int main(int argc, char **argv)
   }
   if (out.empty() && c != "empty") out = join(objs, count);
   f = fopen(argv[3], "wb");
-  if (!f || fwrite(out.data(), 1, out.size(), f) != out.size() || fclose(f) != 0) { perror(argv[3]); return 2; }
+  if (!f || (!out.empty() && fwrite(out.data(), 1, out.size(), f) != out.size()) || fclose(f) != 0) {
+    perror(argv[3]);
+    return 2;
+  }
   return 0;
 }

@@ -261,6 +261,20 @@ TEST_F(DatcheckTest, BadModulesFail)
   size_t smp_table = 0xC0 + orders + 4 * instruments, pat_table = smp_table + 4 * samples;
   size_t smp = get_le32(it, smp_table), pat = get_le32(it, pat_table);
 
+  // Pattern 0 copied to the end of the module, where it can be made to run past the end.
+  auto move_pattern_to_end = [&](BYTES &m) {
+    size_t len = m[pat] | m[pat + 1] << 8;
+    BYTES copy(m.begin() + pat, m.begin() + pat + 8 + len);
+    set_le32(m, pat_table, (uint32_t)m.size());
+    m.insert(m.end(), copy.begin(), copy.end());
+  };
+  {
+    std::vector<OBJ> o = objs;
+    move_pattern_to_end(o[DAT_MUSIC].body);
+    RESULT r = check(join(o));
+    ASSERT_EQ(r.status, 0) << "pattern moved to the end: " << r.why;
+  }
+
   struct CASE {
     const char *name;
     std::function<void(BYTES &)> change;
@@ -277,7 +291,11 @@ TEST_F(DatcheckTest, BadModulesFail)
     {"sample length too long", [&](BYTES &m) { set_le32(m, smp + 0x30, 1u << 30); }, "data lies outside"},
     {"compressed sample", [&](BYTES &m) { m[smp + 0x12] |= 8; }, "compressed"},
     {"pattern offset outside", [&](BYTES &m) { set_le32(m, pat_table, (uint32_t)m.size() - 4); }, "pattern 0 lies outside"},
-    {"pattern length too long", [&](BYTES &m) { set_le16(m, pat, 0xFFFF); }, "pattern 0 lies outside"},
+    {"pattern length one past the end", [&](BYTES &m) {
+       move_pattern_to_end(m);
+       size_t at = get_le32(m, pat_table);
+       set_le16(m, at, (m[at] | m[at + 1] << 8) + 1);
+     }, "pattern 0 lies outside"},
     {"pattern without rows", [&](BYTES &m) { set_le16(m, pat + 2, 0); }, "0 rows"},
     {"pattern row cut inside an event", [&](BYTES &m) {
        // The first packed byte becomes a channel marker with a mask asking for every field.
