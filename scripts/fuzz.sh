@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the level reader, the board simulation and the data-file check for as long as one likes:
-#   scripts/fuzz.sh [SECONDS [TARGET]]   (default 600 s each, the three targets in parallel)
+# Fuzzes the level reader and checker, the board simulation, the data-file check and the music
+# module loading for as long as one likes:
+#   scripts/fuzz.sh [SECONDS [TARGET]]   (default 600 s each, the targets in parallel)
 # New inputs collect in build-fuzz/corpus, crashing ones in build-fuzz/artifacts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -98,30 +98,72 @@ def board_seeds(text):
     write("board", "ramps", bytes(ramps) + bytes([12, 5, 5, 0, 5, 5, 8, 9, 9]))
 
 
-def minimal_module():
+def module(samples=((1 | 16, 8, 1),), patterns=(4,), orders=(0, 255), instrument=False, message=b""):
+    """An Impulse Tracker module: samples as (flags, frames, cvt), patterns by row count (0: empty)."""
+    ins = 1 if instrument else 0
     m = bytearray(0xC0)
     m[0:4] = b"IMPM"
-    struct.pack_into("<HHHHHHH", m, 0x20, 2, 0, 1, 1, 0x214, 0x214, 9)
+    flags = 9 | (4 if instrument else 0)
+    struct.pack_into("<HHHHHHHH", m, 0x20, len(orders), ins, len(samples), len(patterns), 0x214, 0x214, flags,
+                     1 if message else 0)
     m[0x30:0x35] = bytes([128, 48, 6, 125, 128])
     for c in range(64):
         m[0x40 + c] = 32
         m[0x80 + c] = 64
-    m += bytes([0, 255])
-    offs = len(m)
-    m += bytes(8)
-    smp = len(m)
-    s = bytearray(0x50)
-    s[0:4] = b"IMPS"
-    s[0x11], s[0x12], s[0x13], s[0x2E] = 64, 1 | 16, 32, 1
-    data = smp + 0x50
-    struct.pack_into("<IIIII", s, 0x30, 8, 0, 8, 8363 * 4, 0)
-    struct.pack_into("<I", s, 0x48, data)
-    m += s + bytes([40] * 4 + [216] * 4)
-    pat = len(m)
-    rows = bytes([0x81, 7, 60, 1, 32, 0]) + bytes(3)
-    m += struct.pack("<HHI", len(rows), 4, 0) + rows
-    struct.pack_into("<II", m, offs, smp, pat)
+    m += bytes(orders)
+    tables = len(m)
+    m += bytes(4 * (ins + len(samples) + len(patterns)))
+    offsets = []
+    if message:
+        struct.pack_into("<HI", m, 0x36, len(message), len(m))
+        m += message
+    if instrument:
+        offsets.append(len(m))
+        i = bytearray(554)
+        i[0:4] = b"IMPI"
+        for n in range(120):
+            i[0x40 + 2 * n] = n
+            i[0x41 + 2 * n] = 1
+        i[0x130 + 1] = 2  # a volume envelope of two nodes
+        i[0x130 + 6:0x130 + 12] = bytes([64, 0, 0, 0, 0, 10])
+        m += i
+    headers = []
+    for flags_s, frames, cvt in samples:
+        headers.append(len(m))
+        offsets.append(len(m))
+        m += bytes(0x50)
+    for k, (flags_s, frames, cvt) in enumerate(samples):
+        h = headers[k]
+        m[h:h + 4] = b"IMPS"
+        m[h + 0x11], m[h + 0x12], m[h + 0x13], m[h + 0x2E] = 64, flags_s, 32, cvt
+        width = (2 if flags_s & 2 else 1) * (2 if flags_s & 4 else 1)
+        struct.pack_into("<IIIII", m, h + 0x30, frames, 0, frames, 8363 * 4, 0)
+        struct.pack_into("<I", m, h + 0x48, len(m))
+        m += bytes((40 if j % 8 < 4 else 216) for j in range(frames * width))
+    for rows in patterns:
+        if rows == 0:
+            offsets.append(0)
+            continue
+        offsets.append(len(m))
+        data = bytes([0x81, 7, 60, 1, 32, 0]) + bytes(rows - 1)
+        m += struct.pack("<HHI", len(data), rows, 0) + data
+    for k, o in enumerate(offsets):
+        struct.pack_into("<I", m, tables + 4 * k, o)
     return bytes(m)
+
+
+def minimal_module():
+    return module()
+
+
+def module_seeds():
+    write("module", "minimal", module())
+    write("module", "stereo-16-bit", module(samples=((1 | 2 | 4 | 16, 16, 1),)))
+    write("module", "unsigned-no-loop", module(samples=((1, 8, 0),)))
+    write("module", "two-samples-empty-pattern", module(samples=((1 | 16, 8, 1), (1, 4, 1)), patterns=(4, 0, 2),
+                                                        orders=(0, 1, 2, 254, 255)))
+    write("module", "message", module(message=b"orvane\r"))
+    write("module", "instrument", module(instrument=True))
 
 
 def datafile_seed():
@@ -140,4 +182,5 @@ def datafile_seed():
 if __name__ == "__main__":
     board_seeds(level_seeds())
     datafile_seed()
+    module_seeds()
     sys.exit(0)
