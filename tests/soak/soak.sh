@@ -2,7 +2,8 @@
 # Soak test: the real game under Xvfb for 10 minutes (SOAK_SECONDS) of scripted play (editing,
 # runs, fast mode, solved runs replayed, level changes), its memory (RSS) sampled every 10 s.
 # Passes when the RSS does not grow after the first minute, every timer tick has been run as a
-# logic tick (the loop catches up), and frames keep up with ticks. Not part of the test command.
+# logic tick (the loop catches up), and no frame is held up for long (the longest time between two
+# frames, and the most ticks caught up at once, stay small). Not part of the test command.
 # Uses the build tree $BUILD (default: builds build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -68,12 +69,13 @@ done
 sleep 0.5
 xdotool mousemove --window "$win" 320 200; sleep 0.1; xdotool mousemove --window "$win" 320 200
 
-# Every 10 s: seconds, RSS in KiB, timer ticks, logic ticks, frames.
+# Every 10 s: seconds, RSS in KiB, timer ticks, logic ticks, frames, longest gap between frames so
+# far (us), largest batch of ticks between two frames so far.
 (
   start=$(date +%s)
   while kill -0 "$gpid" 2>/dev/null; do
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$gpid/status" 2>/dev/null) || break
-    echo "$(( $(date +%s) - start )) $rss $(cat "$tmp/ticks" 2>/dev/null || echo 0 0 0)"
+    echo "$(( $(date +%s) - start )) $rss $(cat "$tmp/ticks" 2>/dev/null || echo 0 0 0 0 0)"
     sleep 10
   done
 ) >"$tmp/samples" &
@@ -150,10 +152,10 @@ spid=
 
 echo "soak: $round rounds of play in $secs s, $advanced levels solved and left for the next"
 [ "$advanced" -gt 0 ] || [ ! -s "$tmp/solutions" ] || fail "no level was solved"
-echo "soak: samples (s, RSS KiB, timer ticks, logic ticks, frames):"
+echo "soak: samples (s, RSS KiB, timer ticks, logic ticks, frames, longest frame gap us, largest batch):"
 cat "$tmp/samples"
-awk -v lag_max=3 '
-  { t[NR] = $1; rss[NR] = $2; tt[NR] = $3; lt[NR] = $4; fr[NR] = $5 }
+awk -v lag_max=3 -v gap_max=100000 -v batch_max=8 '
+  { t[NR] = $1; rss[NR] = $2; tt[NR] = $3; lt[NR] = $4; fr[NR] = $5; gap = $6; batch = $7 }
   END {
     if (NR < 3) { print "soak: FAIL: too few samples"; exit 1 }
     base = 0
@@ -161,16 +163,12 @@ awk -v lag_max=3 '
     if (!base) base = NR
     grow = 0
     for (i = base; i <= NR; i++) if (rss[i] - rss[base] > grow) grow = rss[i] - rss[base]
-    lag = 0; worst = 1
-    for (i = 2; i <= NR; i++) {
-      d = tt[i] - lt[i]; if (d < 0) d = -d; if (d > lag) lag = d
-      dt = tt[i] - tt[i - 1]
-      if (dt > 0 && (fr[i] - fr[i - 1]) / dt < worst) worst = (fr[i] - fr[i - 1]) / dt
-    }
+    lag = 0
+    for (i = 2; i <= NR; i++) { d = tt[i] - lt[i]; if (d < 0) d = -d; if (d > lag) lag = d }
     printf "soak: RSS at 1 min %d KiB, at the end %d KiB, largest growth after 1 min %d KiB (allowed 256)\n", rss[base], rss[NR], grow
     printf "soak: timer ticks %d, logic ticks %d; largest lag at a sample %d ticks (allowed %d)\n", tt[NR], lt[NR], lag, lag_max
-    printf "soak: frames %d; lowest frames per tick in a 10-s window %.3f (allowed 0.9)\n", fr[NR], worst
-    ok = grow <= 256 && lag <= lag_max && worst >= 0.9
+    printf "soak: frames %d (%.3f per tick); longest time between frames %.1f ms (allowed %d), most ticks caught up at once %d (allowed %d)\n", fr[NR], fr[NR] / tt[NR], gap / 1000, gap_max / 1000, batch, batch_max
+    ok = grow <= 256 && lag <= lag_max && gap <= gap_max && batch <= batch_max
     print ok ? "soak: passed" : "soak: FAIL"
     exit !ok
   }' "$tmp/samples"

@@ -1,6 +1,7 @@
 /* Preloaded into the game by the soak test: counts the timer's ticks, the logic ticks run (one key
    poll each) and the frames shown (blits to the screen), and writes them to $ORVANE_TICKFILE
-   every second as "timer_ticks logic_ticks frames". */
+   five times a second as "timer_ticks logic_ticks frames longest_gap_us largest_batch": the longest
+   time between two frames and the most logic ticks run between two frames. */
 #define _GNU_SOURCE
 #include <allegro.h>
 
@@ -9,9 +10,10 @@
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
-static atomic_long timer_ticks, logic_ticks, frames;
+static atomic_long timer_ticks, logic_ticks, frames, longest_gap_us, largest_batch;
 static void (*game_handler)(void);
 
 static void counting_handler(void)
@@ -53,7 +55,18 @@ void blit(BITMAP *src, BITMAP *dst, int sx, int sy, int dx, int dy, int w, int h
 {
   static void (*real)(BITMAP *, BITMAP *, int, int, int, int, int, int);
   if (!real) real = (void (*)(BITMAP *, BITMAP *, int, int, int, int, int, int))dlsym(RTLD_NEXT, "blit");
-  if (dst == screen) atomic_fetch_add(&frames, 1);
+  if (dst == screen) {
+    static long last_us, last_ticks;
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    long us = t.tv_sec * 1000000L + t.tv_nsec / 1000, ticks = atomic_load(&logic_ticks);
+    if (atomic_fetch_add(&frames, 1) > 0) {
+      if (us - last_us > atomic_load(&longest_gap_us)) atomic_store(&longest_gap_us, us - last_us);
+      if (ticks - last_ticks > atomic_load(&largest_batch)) atomic_store(&largest_batch, ticks - last_ticks);
+    }
+    last_us = us;
+    last_ticks = ticks;
+  }
   real(src, dst, sx, sy, dx, dy, w, h);
 }
 
@@ -64,7 +77,8 @@ static void *writer(void *path)
   for (;;) {
     FILE *f = fopen(tmp, "w");
     if (f) {
-      fprintf(f, "%ld %ld %ld\n", atomic_load(&timer_ticks), atomic_load(&logic_ticks), atomic_load(&frames));
+      fprintf(f, "%ld %ld %ld %ld %ld\n", atomic_load(&timer_ticks), atomic_load(&logic_ticks), atomic_load(&frames),
+              atomic_load(&longest_gap_us), atomic_load(&largest_batch));
       fclose(f);
       rename(tmp, (const char *)path);
     }
