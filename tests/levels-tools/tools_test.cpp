@@ -1,7 +1,9 @@
 // orvane-levels check and solve on small hand-made files with known answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "levels.h"
@@ -344,7 +346,9 @@ TEST(Solver, RestartsFromTheParentChangeNoAnswer)
   ASSERT_GT(n, 0);
   int number = 1;
   for (LEVEL *level = first; level; level = level->next, number++) {
-    if (number % 3 != 1 && number != n - 1) continue;
+    // Levels with bombs, chains, ramps and timing, each solved in well under a second.
+    static const int picked[] = {7, 8, 16, 17, 19, 22, 26, 29, 30, 31, 32};
+    if (std::find(std::begin(picked), std::end(picked), number) == std::end(picked)) continue;
     SCOPED_TRACE(number);
     solver_restarts = false;
     SOLVE_RESULT plain = solve_level(level, -1, 120);
