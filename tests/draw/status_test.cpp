@@ -368,6 +368,36 @@ TEST_F(DrawCredits, EmptyLinesKeepTheirSlots)
   EXPECT_FALSE(find_colour(buffer, COLOR_CREDITS, 0, 470, 639, 477).empty());
 }
 
+// Each line in turn in a slot of its own at y 452 (its neighbours at 442 and 462): the twelve
+// empty lines leave it blank, the fixed lines show exactly their words, the others some text.
+TEST_F(DrawCredits, EveryLineInItsPlace)
+{
+  const char *const ANY = nullptr;
+  static const char *const lines[39] = {
+    "", "Thank you for playing", "", "Orvane", "", ANY, ANY, ANY, "", ANY,
+    "", ANY, ANY, ANY, ANY, ANY, ANY, ANY, "", "This game uses",
+    "", "Allegro", ANY, "", "DUMB", ANY, "", ANY, ANY, "",
+    "and", "", "UNTIL NEXT TIME!", "", ANY, "See readme.txt for", "contact details", "and instructions on",
+    "designing your own levels!"};
+  BITMAP *expected = create_bitmap(640, 480);
+  for (int i = 0; i < 39; i++) {
+    SCOPED_TRACE("line " + std::to_string(i));
+    text_at((480 + 10 * i - 452) * 8);
+    if (!lines[i]) {
+      EXPECT_FALSE(find_colour(buffer, COLOR_CREDITS, 0, 452, 639, 459).empty());
+      continue;
+    }
+    clear_to_color(expected, COLOR_BACKGROUND);
+    textout_centre_ex(expected, font, lines[i], (200 + 520) >> 1, 452, COLOR_CREDITS, -1);
+    int differ = 0;
+    for (int y = 452; y < 460; y++)
+      for (int x = 0; x < 640; x++)
+        if ((getpixel(buffer, x, y) == COLOR_CREDITS) != (getpixel(expected, x, y) == COLOR_CREDITS)) differ++;
+    EXPECT_EQ(differ, 0);
+  }
+  destroy_bitmap(expected);
+}
+
 // With the real artwork: every line fits between the credits frame and the speed button.
 TEST(DrawCreditsArt, LinesNeverSpillOntoTheFrameOrTheButtons)
 {
