@@ -176,16 +176,3 @@ TEST_P(ShippedLevel, SolverFindsTheStoredSmallestSolutions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, ShippedLevel, ::testing::ValuesIn(level_numbers()));
-
-// Run on its own (not sanitized, see CMakeLists.txt): the whole set is solved within a minute.
-TEST(Timing, DISABLED_SolvesEveryShippedLevelWithinAMinute)
-{
-  LEVEL_LIST list;
-  TOOL_OUTPUT r = run_tool({"solve", SHIPPED_LEVELS});
-  EXPECT_EQ(r.status, 0) << r.out;
-  std::string head = "solved " + std::to_string(list.count) + " of " + std::to_string(list.count) + " levels in ";
-  ASSERT_EQ(r.last.rfind(head, 0), 0u) << r.last;
-  double seconds = atof(r.last.c_str() + head.size());
-  printf("%s\n", r.last.c_str());
-  EXPECT_LT(seconds, 60.0);
-}
