@@ -305,7 +305,8 @@ TEST(Check, Diagnostics)
     {"a level glued to the count before it", clean_level().substr(0, clean_level().size() - 1) + clean_level(), 1,
      {"16:52: level 2: row 1 follows the word before it with no blank between (a run of more "
       "than 20 characters is cut into rows)"}},
-    {"empty file", "", 2, {}},
+    {"empty file", "", 2, {"1:1: level 1: the file ends before any level begins: there is nothing to load"}},
+    {"only blanks", "\n  \n\t\n", 2, {"4:1: level 1: the file ends before any level begins: there is nothing to load"}},
   };
   for (const CHECK_CASE &c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,6 +334,9 @@ TEST(Check, SolvedAsLoadedAndUnreadableFile)
   TOOL_OUTPUT missing = run_tool({"check", std::string(SCRATCH_DIR) + "/no-such-file.txt"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "levels: 0\n");
+  TOOL_OUTPUT directory = run_tool({"check", SCRATCH_DIR});
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_EQ(directory.out, "levels: 0\n");
   EXPECT_EQ(run_tool({"check"}).status, 2);
   EXPECT_EQ(run_tool({"check", file, file}).status, 2);
 }

@@ -137,7 +137,8 @@ static void check_level(LEVEL *level, const LEVEL_INFO &info, int number,
   }
   for (int k = CELL_BALL_LEFT; k <= CELL_BALL_DOWN; k++) {
     if (level->tile_count[k] < 0) endless_balls = true;
-    else ball_stock += level->tile_count[k];
+    // More balls than cells changes nothing, and a huge count must not overflow the sum.
+    else ball_stock = (int)std::min<long long>((long long)ball_stock + level->tile_count[k], BOARD_CELLS);
   }
   LEVEL_POS start = info.row[0];
   if (!any_stock)
@@ -178,6 +179,13 @@ int check_command(int argc, char **argv)
     return 2;
   }
   std::vector<std::string> lines = read_lines(f);
+  if (ferror(f)) {
+    int e = errno;
+    fclose(f);
+    printf("levels: 0\n");
+    fprintf(stderr, "orvane-levels check: cannot read %s: %s\n", file, strerror(e));
+    return 2;
+  }
   rewind(f);
   int count = 0;
   LEVEL_REPORT report;
@@ -190,6 +198,8 @@ int check_command(int argc, char **argv)
     check_level(level, report.levels[number - 1], number, lines, &out);
   if (report.stop != LEVEL_STOP_END)
     out.push_back({report.where, report.level + 1, stop_message(report)});
+  else if (count == 0)
+    out.push_back({report.where, 1, "the file ends before any level begins: there is nothing to load"});
   std::stable_sort(out.begin(), out.end(), [](const DIAGNOSTIC &a, const DIAGNOSTIC &b) {
     return a.where.line != b.where.line ? a.where.line < b.where.line : a.where.column < b.where.column;
   });
