@@ -18,7 +18,7 @@ static const char *const credits[] = {
   "in one long day of building,",
   "just for the fun of puzzles",
   "",
-  "www.orvane.example",
+  "Our home page: readme.txt",
   "",
   "Written in C++17",
   "on Allegro 4 and DUMB.",
