@@ -514,7 +514,7 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit)
   int most = 0;
   for (int k = 0; k < TILE_KINDS; k++) {
     if (s.stock[k] < 0) most = 2 * BOARD_CELLS;
-    else if (most < 2 * BOARD_CELLS) most = std::min(2 * BOARD_CELLS, most + s.stock[k]);
+    else most = int(std::min<long long>(2 * BOARD_CELLS, (long long)most + s.stock[k]));
   }
   if (max_tiles < 0 || max_tiles > most) max_tiles = most;
 
