@@ -140,6 +140,28 @@ int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsign
   return 0;
 }
 
+// The module player's resampler steps through a loop once per repetition, so a short loop played
+// at a high rate costs without bound: a one-frame loop at a few million hertz stalls it for good,
+// in the loader's initial run-through of the song already. Its cost follows the rate at which the
+// loop repeats at note C-5 (the pitch can rise from there only within the player's own limits);
+// 12000 repetitions a second keeps the worst case to a few per cent of a core. IT's own limit on
+// the C-5 rate applies to every sample.
+constexpr uint32_t MAX_C5_SPEED = 9999999;
+constexpr uint32_t MAX_LOOP_RATE = 12000;
+
+bool loop_too_fast(const unsigned char *s, unsigned sflags)
+{
+  uint32_t length = le32(s + 0x30), c5 = le32(s + 0x3C);
+  if (c5 > MAX_C5_SPEED) return true;
+  for (int k = 0; k < 2; k++) {  // the loop, then the sustain loop
+    if (!(sflags & (k ? 32 : 16))) continue;
+    uint32_t begin = le32(s + (k ? 0x40 : 0x34)), end = le32(s + (k ? 0x44 : 0x38));
+    if (begin >= end || end > length) continue;  // the player switches such a loop off
+    if ((uint64_t)c5 > (uint64_t)MAX_LOOP_RATE * (end - begin)) return true;
+  }
+  return false;
+}
+
 int check_module(CHECK *c, const unsigned char *d, size_t n)
 {
   if (n < 0xC0 || memcmp(d, "IMPM", 4) != 0) return fail(c, "music: not an Impulse Tracker module");
@@ -149,6 +171,8 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   if (orders < 1 || orders > 256 || instruments > 256 || samples > 256 || patterns > 256)
     return fail(c, "music: header counts out of range");
   if ((flags & 0x80) || (special & 8)) return fail(c, "music: embedded MIDI configuration not supported");
+  // The player divides by the initial tempo; IT's own range is 32..255.
+  if (d[0x33] < 32) return fail(c, "music: initial tempo %u out of range", d[0x33]);
   uint64_t tables = 0xC0 + (uint64_t)orders + 4 * ((uint64_t)instruments + samples + patterns);
   if (tables > n) return fail(c, "music: order and offset tables are cut short");
   const unsigned char *order = d + 0xC0;
@@ -181,6 +205,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     unsigned sflags = s[0x12];
     if (!(sflags & 1)) continue;
     if (sflags & 8) return fail(c, "music: compressed sample %u not supported", i + 1);
+    if (loop_too_fast(s, sflags)) return fail(c, "music: sample %u loops too fast to render", i + 1);
     uint64_t bytes = (uint64_t)le32(s + 0x30) * (sflags & 2 ? 2 : 1) * (sflags & 4 ? 2 : 1);
     uint64_t data = le32(s + 0x48);
     if (data < at + 0x50) return fail(c, "music: sample %u data lies before its header", i + 1);

@@ -275,6 +275,18 @@ TEST_F(DatcheckTest, BadModulesFail)
     ASSERT_EQ(r.status, 0) << "pattern moved to the end: " << r.why;
   }
 
+  {
+    // A four-frame loop at 44100 Hz repeats 11025 times a second: still fine.
+    std::vector<OBJ> o = objs;
+    BYTES &m = o[DAT_MUSIC].body;
+    m[smp + 0x12] |= 16;
+    set_le32(m, smp + 0x34, 0);
+    set_le32(m, smp + 0x38, 4);
+    set_le32(m, smp + 0x3C, 44100);
+    RESULT r = check(join(o));
+    EXPECT_EQ(r.status, 0) << "four-frame loop: " << r.why;
+  }
+
   struct CASE {
     const char *name;
     std::function<void(BYTES &)> change;
@@ -290,6 +302,19 @@ TEST_F(DatcheckTest, BadModulesFail)
     {"sample header missing", [&](BYTES &m) { m[smp] = 'X'; }, "no header"},
     {"sample length too long", [&](BYTES &m) { set_le32(m, smp + 0x30, 1u << 30); }, "data lies outside"},
     {"compressed sample", [&](BYTES &m) { m[smp + 0x12] |= 8; }, "compressed"},
+    {"sample rate past IT's limit", [&](BYTES &m) { set_le32(m, smp + 0x3C, 0xAC000000u); }, "loops too fast"},
+    {"one-frame loop at 44100 Hz", [&](BYTES &m) {
+       m[smp + 0x12] |= 16;
+       set_le32(m, smp + 0x34, 0);
+       set_le32(m, smp + 0x38, 1);
+       set_le32(m, smp + 0x3C, 44100);
+     }, "loops too fast"},
+    {"one-frame sustain loop at 44100 Hz", [&](BYTES &m) {
+       m[smp + 0x12] |= 32;
+       set_le32(m, smp + 0x40, 0);
+       set_le32(m, smp + 0x44, 1);
+       set_le32(m, smp + 0x3C, 44100);
+     }, "loops too fast"},
     {"pattern offset outside", [&](BYTES &m) { set_le32(m, pat_table, (uint32_t)m.size() - 4); }, "pattern 0 lies outside"},
     {"pattern length one past the end", [&](BYTES &m) {
        move_pattern_to_end(m);
@@ -314,6 +339,8 @@ TEST_F(DatcheckTest, BadModulesFail)
        memcpy(&m[0x10], "IMPS", 4);
      }, "overlaps"},
     {"embedded MIDI configuration", [](BYTES &m) { m[0x2E] |= 8; }, "MIDI"},
+    {"initial tempo 0", [](BYTES &m) { m[0x33] = 0; }, "tempo"},
+    {"initial tempo 31", [](BYTES &m) { m[0x33] = 31; }, "tempo"},
   };
   for (const CASE &c : cases) {
     std::vector<OBJ> o = objs;

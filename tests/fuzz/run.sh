@@ -20,7 +20,7 @@ mkdir -p "$build/artifacts"
 run_one() {  # target, extra libFuzzer options...
   local t=$1; shift
   mkdir -p "$build/corpus/$t"
-  "$build/fuzz_$t" -artifact_prefix="$build/artifacts/$t-" -close_fd_mask=1 "$@" \
+  "$build/fuzz_$t" -artifact_prefix="$build/artifacts/$t-" -close_fd_mask=1 -timeout=10 "$@" \
     "$build/corpus/$t" "$root/tests/fuzz/corpus/${t%_check}"
 }
 
@@ -32,7 +32,8 @@ case "$mode" in
       runs=20000
       [ "$t" = board ] && runs=1000         # each board runs up to 2500 ticks
       [ "$t" = levels_check ] && runs=5000  # and each level with a ball is run in full
-      if ! "$build/fuzz_$t" -runs=$runs -seed=1 -artifact_prefix="$build/artifacts/$t-" \
+      # An input that takes seconds is a finding too: the game must not hang on a file.
+      if ! "$build/fuzz_$t" -runs=$runs -seed=1 -timeout=10 -artifact_prefix="$build/artifacts/$t-" \
            -close_fd_mask=1 "$tmp" "$root/tests/fuzz/corpus/${t%_check}" >"$tmp.log" 2>&1; then
         cat "$tmp.log"; rm -rf "$tmp" "$tmp.log"
         echo "fuzz: $t failed" >&2; exit 1
