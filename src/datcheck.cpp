@@ -183,7 +183,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   const unsigned char *pat_off = smp_off + 4 * samples;
 
   std::vector<PIECE> pieces;
-  if ((special & 1) && le16(d + 0x36) > 0) {
+  if (special & 1) {  // a song message, read in its place even when empty
     uint64_t at = le32(d + 0x38);
     pieces.push_back({at, at + le16(d + 0x36), "message", 0});
   }
@@ -205,6 +205,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     unsigned sflags = s[0x12];
     if (!(sflags & 1)) continue;
     if (sflags & 8) return fail(c, "music: compressed sample %u not supported", i + 1);
+    if (le32(s + 0x3C) == 0) return fail(c, "music: sample %u has a C-5 rate of 0", i + 1);
     if (loop_too_fast(s, sflags)) return fail(c, "music: sample %u loops too fast to render", i + 1);
     uint64_t bytes = (uint64_t)le32(s + 0x30) * (sflags & 2 ? 2 : 1) * (sflags & 4 ? 2 : 1);
     uint64_t data = le32(s + 0x48);

@@ -340,6 +340,13 @@ TEST_F(DatcheckTest, BadModulesFail)
      }, "overlaps"},
     {"embedded MIDI configuration", [](BYTES &m) { m[0x2E] |= 8; }, "MIDI"},
     {"initial tempo 0", [](BYTES &m) { m[0x33] = 0; }, "tempo"},
+    {"empty song message at offset 0", [](BYTES &m) { m[0x2E] |= 1; set_le16(m, 0x36, 0); set_le32(m, 0x38, 0); }, "overlaps"},
+    {"song message past the end", [](BYTES &m) {
+       m[0x2E] |= 1;
+       set_le16(m, 0x36, 10);
+       set_le32(m, 0x38, (uint32_t)m.size() - 5);
+     }, "message 0 lies outside"},
+    {"sample with a C-5 rate of 0", [&](BYTES &m) { set_le32(m, smp + 0x3C, 0); }, "rate of 0"},
     {"initial tempo 31", [](BYTES &m) { m[0x33] = 31; }, "tempo"},
   };
   for (const CASE &c : cases) {
