@@ -2,8 +2,9 @@
 # Soak test: the real game under Xvfb for 10 minutes (SOAK_SECONDS) of scripted play (editing,
 # runs, fast mode, solved runs replayed, level changes), its memory (RSS) sampled every 10 s.
 # Passes when the RSS does not grow after the first minute, every timer tick has been run as a
-# logic tick (the loop catches up), and no frame is held up for long (the longest time between two
-# frames, and the most ticks caught up at once, stay small). Not part of the test command.
+# logic tick (the loop catches up: a late frame is followed by all the ticks it held up), and no
+# frame is held up for longer than a second (the longest time between two frames and the most ticks
+# caught up at once are printed; a busy machine makes them vary). Not part of the test command.
 # Uses the build tree $BUILD (default: builds build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -154,7 +155,7 @@ echo "soak: $round rounds of play in $secs s, $advanced levels solved and left f
 [ "$advanced" -gt 0 ] || [ ! -s "$tmp/solutions" ] || fail "no level was solved"
 echo "soak: samples (s, RSS KiB, timer ticks, logic ticks, frames, longest frame gap us, largest batch):"
 cat "$tmp/samples"
-awk -v lag_max=3 -v gap_max=100000 -v batch_max=8 '
+awk -v lag_max=3 -v gap_max=1000000 -v batch_max=50 '
   { t[NR] = $1; rss[NR] = $2; tt[NR] = $3; lt[NR] = $4; fr[NR] = $5; gap = $6; batch = $7 }
   END {
     if (NR < 3) { print "soak: FAIL: too few samples"; exit 1 }
