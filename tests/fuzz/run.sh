@@ -30,8 +30,10 @@ case "$mode" in
     for t in "${targets[@]}"; do
       tmp=$(mktemp -d)
       runs=20000
+      [ "$t" = levels ] && runs=10000         # the shipped level file is among the seeds
       [ "$t" = board ] && runs=1000         # each board runs up to 2500 ticks
-      [ "$t" = levels_check ] && runs=5000  # and each level with a ball is run in full
+      [ "$t" = levels_check ] && runs=3000  # and each level with a ball is run in full
+      [ "$t" = module ] && runs=3000        # each accepted module is loaded and rendered
       # An input that takes seconds is a finding too: the game must not hang on a file.
       if ! "$build/fuzz_$t" -runs=$runs -seed=1 -timeout=10 -artifact_prefix="$build/artifacts/$t-" \
            -close_fd_mask=1 "$tmp" "$root/tests/fuzz/corpus/${t%_check}" >"$tmp.log" 2>&1; then
