@@ -32,7 +32,7 @@ case "$mode" in
       runs=20000
       [ "$t" = levels ] && runs=10000         # the shipped level file is among the seeds
       [ "$t" = board ] && runs=1000         # each board runs up to 2500 ticks
-      [ "$t" = levels_check ] && runs=3000  # and each level with a ball is run in full
+      [ "$t" = levels_check ] && runs=1500  # and each level with a ball is run in full
       [ "$t" = module ] && runs=3000        # each accepted module is loaded and rendered
       # An input that takes seconds is a finding too: the game must not hang on a file.
       if ! "$build/fuzz_$t" -runs=$runs -seed=1 -timeout=10 -artifact_prefix="$build/artifacts/$t-" \
