@@ -24,9 +24,10 @@ fail() {
 }
 
 # A private X server on a free display number; the game needs one for everything past the command
-# line.
+# line. -noreset: a server resets when its last client leaves (an xdotool call, say), and a game
+# connecting during the reset cannot start.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
   xpid=$!
   for _ in $(seq 100); do
     [ -s "$tmp/display" ] && break
