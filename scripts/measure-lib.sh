@@ -19,7 +19,7 @@ trap m_cleanup EXIT
 
 # A 640x480 screen of its own; the game's window fills it.
 m_start_x() {
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$M_TMP/display" >"$M_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$M_TMP/display" >"$M_TMP/xvfb.log" 2>&1 &
   M_XVFB=$!
   local i
   for i in $(seq 100); do [ -s "$M_TMP/display" ] && break; sleep 0.1; done

@@ -19,10 +19,11 @@ fail() {
   exit 1
 }
 
-# A 640x480 screen, so that the full-screen picture fills it and window coordinates are screen ones.
+# A 640x480 screen, so that the full-screen picture fills it and window coordinates are screen ones;
+# -noreset, as a server resets when its last client leaves, and a game connecting then cannot start.
 start_xvfb() {
   exec 3>"$E2E_TMP/display"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 3>&-
   local i
@@ -32,6 +33,12 @@ start_xvfb() {
   done
   [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+  # The display number is written before the server takes clients: wait until it answers.
+  for i in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb on $DISPLAY does not answer"
 }
 
 # A scratch working directory with the data file and a level file; audio goes to $E2E_TMP/audio.raw.
@@ -87,7 +94,10 @@ wait_window() {
   for i in $(seq 150); do
     WIN=$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -n1) || true
     [ -n "$WIN" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$E2E_TMP/game.err")"
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID" && GAME_STATUS=0 || GAME_STATUS=$?
+      fail "the game ended (status $GAME_STATUS) before its window appeared: $(cat "$E2E_TMP/game.out" "$E2E_TMP/game.err" "$E2E_TMP/message.txt" 2>/dev/null)"
+    fi
     sleep 0.1
   done
   [ -n "$WIN" ] || fail "no window titled Orvane within 15 s"

@@ -29,7 +29,7 @@ fail() { echo "soak: FAIL: $*" >&2; exit 1; }
 # The counting shim, built against the installed library (no sanitizers: it is preloaded).
 cc -O2 -shared -fPIC -o "$tmp/tickcount.so" "$root/tests/soak/tickcount.c" -ldl -lpthread
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start"
