@@ -126,12 +126,27 @@ int main(int argc, char **argv)
     }
   });
   destroy_game(game);
+  // The slowest single tick of a busy run (the look-ahead and move ticks do most of the work).
+  game = create_game(grid);
+  double slowest = 0;
+  for (int i = 0; i < 320 * 50; i++) {
+    double t0 = now_us();
+    propagate_game(game);
+    double t = now_us() - t0;
+    if (t > slowest) slowest = t;
+    if (i % 320 == 319) {
+      destroy_game(game);
+      game = create_game(grid);
+    }
+  }
+  destroy_game(game);
 
   printf("frame, editing:            %8.1f us  (of it, copying to the window: %.1f us)\n", edit, copy);
   printf("frame, busy run (+1 tick): %8.1f us\n", run);
   printf("frame budget at 50 frames a second: %.0f us; drawing uses %.1f %% of it\n", 20000.0, 100 * run / 20000.0);
-  printf("tick, busy board:          %8.2f us\n", sim);
-  printf("tick budget in fast mode (150 a second): %.0f us; a tick uses %.2f %% of it\n", 1e6 / 150, 100 * sim / (1e6 / 150));
+  printf("tick, busy board:          %8.2f us on average, %.2f us at the slowest\n", sim, slowest);
+  printf("tick budget in fast mode (150 a second): %.0f us; the slowest tick uses %.2f %% of it\n", 1e6 / 150,
+         100 * slowest / (1e6 / 150));
 
   unload_levels(ps.level);
   destroy_bitmap(buffer);
