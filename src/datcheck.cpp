@@ -135,6 +135,8 @@ int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsign
     unsigned m = mask[ch];
     unsigned need = (m & 1 ? 1 : 0) + (m & 2 ? 1 : 0) + (m & 4 ? 1 : 0) + (m & 8 ? 2 : 0);
     if (length - pos < need) return fail(c, "music: pattern %u is cut short", number);
+    // Commands are A..Z (1..26); the player takes some numbers beyond for its own and crashes.
+    if ((m & 8) && d[pos + need - 2] > 26) return fail(c, "music: pattern %u has an unknown command", number);
     pos += need;
   }
   return 0;

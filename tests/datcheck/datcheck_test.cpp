@@ -328,6 +328,10 @@ TEST_F(DatcheckTest, BadModulesFail)
        m[pat + 9] = 0x0F;
        set_le16(m, pat, 3);
      }, "cut short"},
+    {"command beyond Z", [&](BYTES &m) {
+       m[pat + 8] = 0x81; m[pat + 9] = 0x08; m[pat + 10] = 32; m[pat + 11] = 0; m[pat + 12] = 0;
+       set_le16(m, pat, 5);
+     }, "unknown command"},
     {"two events on one channel", [&](BYTES &m) {
        m[pat + 8] = 0x81; m[pat + 9] = 0; m[pat + 10] = 0x01; m[pat + 11] = 0;
        set_le16(m, pat, 4);
