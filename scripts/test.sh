@@ -7,6 +7,8 @@ bash "$root/scripts/setup.sh" all
 # Tests on explicitly: the play command configures the same tree without them.
 bash "$root/scripts/build.sh" build -DORVANE_TESTS=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
-bash "$root/scripts/build.sh" build-asan -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON
+# -O1 with line tables only: half the compile time on two cores, and stacks still name the lines.
+bash "$root/scripts/build.sh" build-asan -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -LE nosan)
 bash "$root/tests/fuzz/run.sh" short
