@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <unistd.h>
 
-// The game's index names first: Allegro defines a macro of the same name as the palette's index.
 #include "datcheck.h"
 #include "datids.h"
 
