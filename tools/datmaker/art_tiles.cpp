@@ -14,16 +14,16 @@ static double lambert(double nx, double ny, double nz)
 }
 
 // Brightness of a lit sphere point with normal n: ambient, diffuse and a tight highlight.
-static double sphere_light(double nx, double ny, double nz, double ambient, double spec_power,
-                           double *spec_out)
+static double sphere_light(double nx, double ny, double nz, double ambient, double shine_power,
+                           double *shine_out)
 {
   double diffuse = lambert(nx, ny, nz);
   // Half vector between the light and the eye (0, 0, 1).
   double hx = LX, hy = LY, hz = LZ + 1;
   double hl = sqrt(hx * hx + hy * hy + hz * hz);
   double s = (nx * hx + ny * hy + nz * hz) / hl;
-  s = s > 0 ? pow(s, spec_power) : 0;
-  if (spec_out) *spec_out = s;
+  s = s > 0 ? pow(s, shine_power) : 0;
+  if (shine_out) *shine_out = s;
   return ambient + (1 - ambient) * diffuse;
 }
 
@@ -227,9 +227,9 @@ IMAGE make_deflector(bool down_right)
         double ex = gx - (ax + ux * tc), ey = gy + h - (ay + uy * tc);
         double s = (ex * px + ey * py) / half;  // -1..1 across the rounded top
         double nx = px * s * 0.8, ny = py * s * 0.8, nz = sqrt(1 - 0.64 * s * s);
-        double spec;
-        double v = sphere_light(nx, ny, nz, 0.25, 24, &spec);
-        v = 0.2 + 0.75 * v + (mat == R_STEEL ? 0.35 : 0.15) * spec;
+        double shine;
+        double v = sphere_light(nx, ny, nz, 0.25, 24, &shine);
+        v = 0.2 + 0.75 * v + (mat == R_STEEL ? 0.35 : 0.15) * shine;
         if (mat == R_WOOD) v += 0.05 * sin(t * 1.7 + s * 2);  // grain along the plank
         put_pixel(im, x, y, dither_colour(mat, v, x, y));
         continue;
@@ -255,9 +255,9 @@ IMAGE make_deflector(bool down_right)
         double ex = (x + 0.5 - b.x) / b.r, ey = (y + 0.5 - b.y) / b.r;
         double d = ex * ex + ey * ey;
         if (d >= 1) continue;
-        double spec;
-        double v = sphere_light(ex, ey, sqrt(1 - d), 0.3, 16, &spec);
-        put_pixel(im, x, y, dither_colour(b.mat, 0.25 + 0.6 * v + 0.3 * spec, x, y));
+        double shine;
+        double v = sphere_light(ex, ey, sqrt(1 - d), 0.3, 16, &shine);
+        put_pixel(im, x, y, dither_colour(b.mat, 0.25 + 0.6 * v + 0.3 * shine, x, y));
       }
   return im;
 }
@@ -391,11 +391,11 @@ static int ball_pixel(double px, double py, double cx, double cy, double r, bool
     qz = ny * s + nz * c;
   }
   RAMP mat = horizontal ? ball_material(qx, qz) : ball_material(qy, qz);
-  double spec;
-  double v = sphere_light(nx, ny, nz, 0.18, 28, &spec);
+  double shine;
+  double v = sphere_light(nx, ny, nz, 0.18, 28, &shine);
   v = 0.10 + 0.80 * v;
   if (mat == R_BLUE || mat == R_RED) v *= 0.92;
-  v = v * dim + 0.45 * spec;
+  v = v * dim + 0.45 * shine;
   if (d > 0.86) v *= 0.75;                    // a darker rim keeps the outline crisp
   return dither_colour(mat, v, x, y);
 }
@@ -551,9 +551,9 @@ IMAGE make_bomb(int frame)
       double d = nx * nx + ny * ny;
       if (d >= 1) continue;
       double nz = sqrt(1 - d);
-      double spec;
-      double v = sphere_light(nx, ny, nz, 0.12, 20, &spec);
-      v = 0.08 + 0.62 * v + 0.5 * spec;
+      double shine;
+      double v = sphere_light(nx, ny, nz, 0.12, 20, &shine);
+      v = 0.08 + 0.62 * v + 0.5 * shine;
       // A red heat glow creeps in from the rim, away from the light: the body stays iron.
       double rim = smoothstep(0.15, 0.9, 1 - nz) * (1 - 0.4 * lambert(nx, ny, nz));
       double g = glow * rim;
@@ -561,7 +561,7 @@ IMAGE make_bomb(int frame)
       int c = dither_colour(R_IRON, v, x, y);
       // Where it glows the iron turns a dull red, brighter with the heat; the dither between
       // them is graded, so the glow has no hard edge.
-      if (spec < 0.3 && g > 0.2) c = dither_colour(R_RED, 0.5 * v + 0.75 * (g - 0.2), x, y);
+      if (shine < 0.3 && g > 0.2) c = dither_colour(R_RED, 0.5 * v + 0.75 * (g - 0.2), x, y);
       put_pixel(im, x, y, c);
     }
   // Brass cap on top, a short cylinder.
