@@ -42,39 +42,68 @@ void draw_sprite_helper(BITMAP *bitmap, BITMAP *sprite, int x, int y)
     draw_sprite(bitmap, sprite, x, y);
 }
 
+// Whether a ground picture covers its whole box (no colour 0), remembered per bitmap so that a
+// swapped data file is looked at afresh.
+static bool covers_its_box(int id)
+{
+  static BITMAP *seen[DAT_COUNT];
+  static bool opaque[DAT_COUNT];
+  BITMAP *b = sprite(id);
+  if (seen[id] != b) {
+    bool all = true;
+    for (int y = 0; y < b->h && all; y++)
+      for (int x = 0; x < b->w && all; x++)
+        all = b->line[y][x] != 0;
+    seen[id] = b;
+    opaque[id] = all;
+  }
+  return opaque[id];
+}
+
+// The ground of most of the board's 300 cells: a picture without transparent pixels is copied row
+// by row, which draws the same pixels as a sprite at a fraction of the cost.
+static void draw_ground(BITMAP *bitmap, int id, int x, int y)
+{
+  BITMAP *b = sprite(id);
+  if (!color_map && is_memory_bitmap(b) && bitmap_color_depth(b) == 8 && covers_its_box(id))
+    blit(b, bitmap, 0, 0, x, y, b->w, b->h);
+  else
+    draw_sprite_helper(bitmap, b, x, y);
+}
+
 void draw_tile(BITMAP *bitmap, unsigned char code, int column, int row, int x, int y, int time)
 {
   switch (code) {
   case CELL_WALL:
-    draw_sprite_helper(bitmap, sprite(DAT_WALL), x, y);
+    draw_ground(bitmap, DAT_WALL, x, y);
     break;
   case CELL_BRICK:
-    draw_sprite_helper(bitmap, sprite(DAT_BRICK), x, y);
+    draw_ground(bitmap, DAT_BRICK, x, y);
     break;
   case CELL_DEFLECT_UP_RIGHT:
-    draw_sprite_helper(bitmap, sprite(DAT_DEFLECT_UP_RIGHT), x, y + 12);
+    draw_ground(bitmap, DAT_DEFLECT_UP_RIGHT, x, y + 12);
     break;
   case CELL_DEFLECT_DOWN_RIGHT:
-    draw_sprite_helper(bitmap, sprite(DAT_DEFLECT_DOWN_RIGHT), x, y + 12);
+    draw_ground(bitmap, DAT_DEFLECT_DOWN_RIGHT, x, y + 12);
     break;
   case CELL_BOMB:
-    draw_sprite_helper(bitmap, sprite(DAT_FLOOR), x, y + 12);
+    draw_ground(bitmap, DAT_FLOOR, x, y + 12);
     draw_sprite_helper(bitmap, sprite(bomb_datid[step16((time >> 2) - column - row)]), x, y - 6);
     break;
   case CELL_RAMP:
-    draw_sprite_helper(bitmap, sprite(DAT_RAMP), x, y + 12);
+    draw_ground(bitmap, DAT_RAMP, x, y + 12);
     break;
   case CELL_PIT:
-    draw_sprite_helper(bitmap, sprite(DAT_PIT), x, y + 12);
+    draw_ground(bitmap, DAT_PIT, x, y + 12);
     break;
   case CELL_HOLE:
-    draw_sprite_helper(bitmap, sprite(DAT_HOLE), x, y + 12);
+    draw_ground(bitmap, DAT_HOLE, x, y + 12);
     break;
   case CELL_HOLE_FILLED:
-    draw_sprite_helper(bitmap, sprite(DAT_HOLE_FILLED), x, y + 12);
+    draw_ground(bitmap, DAT_HOLE_FILLED, x, y + 12);
     break;
   default:
-    draw_sprite_helper(bitmap, sprite(DAT_FLOOR), x, y + 12);
+    draw_ground(bitmap, DAT_FLOOR, x, y + 12);
     break;
   }
 }
