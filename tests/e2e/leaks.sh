@@ -35,12 +35,14 @@ for r in "${reports[@]}"; do
     fail "sanitizer error"
   fi
 done
-# A leak is ours when any frame of its allocation stack lies in the game's binary.
+# A leak is ours when any frame of its allocation stack is a line of the game's own source. A bare
+# address is not enough: the sound driver's module is unloaded before the report, and its frames
+# then show as offsets of whatever mapping took its place.
 ours=0
 for r in "${reports[@]}"; do
-  n=$(awk -v bin="$BUILD/orvane" -v src="$(cd "$E2E_DIR/../.." && pwd)/src/" '
+  n=$(awk -v src="$(cd "$E2E_DIR/../.." && pwd)/src/" '
     /^(Direct|Indirect) leak/ { inleak = 1; mine = 0; next }
-    inleak && /^ *#/ { if (index($0, bin) || index($0, src)) mine = 1; next }
+    inleak && /^ *#/ { if (index($0, src)) mine = 1; next }
     inleak && /^$/ { if (mine) count++; inleak = 0 }
     END { if (inleak && mine) count++; print count + 0 }' "$r")
   ours=$((ours + n))
