@@ -3,36 +3,18 @@
 #include <cstring>
 #include "game.h"
 #include "propag.h"
+#include "busy_board.h"
 
 namespace {
 
 // Jumping balls between walls keep the ramps busy for good; the rest collides, blasts and thins out,
 // so the board is started again every RESTART ticks (20 cycles; the restart is timed too).
-const char *const busy_board[BOARD_H] = {
-  "####################",
-  "#r^.#r^.#r^.#r^.#r.#",
-  "#..................#",
-  "#.r...#..l..#...r..#",
-  "#..................#",
-  "#r***************..#",
-  "#........%.........#",
-  "#./.r.\\..%.l./..\\..#",
-  "####%#####%#####%###",
-  "#u.d.u.d.u.d.u.d.u.#",
-  "#.u.d.u.d.u.d.u.d.u#",
-  "#..................#",
-  "#..................#",
-  "#..*.*.^.x.o.^.*...#",
-  "####################",
-};
 constexpr int RESTART = 320;
 
 std::vector<unsigned char> board_grid()
 {
-  static const char chars[] = ".#%/\\*^xolrud";
   std::vector<unsigned char> g(BOARD_CELLS);
-  for (int y = 0; y < BOARD_H; y++)
-    for (int x = 0; x < BOARD_W; x++) g[x + BOARD_W * y] = static_cast<unsigned char>(strchr(chars, busy_board[y][x]) - chars);
+  busy_grid(g.data());
   return g;
 }
 

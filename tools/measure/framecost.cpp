@@ -11,6 +11,7 @@
 #include "datcheck.h"
 #include "draw.h"
 #include "levels.h"
+#include "busy_board.h"
 #include "play.h"
 #include "propag.h"
 #include "timeloop.h"
@@ -20,31 +21,6 @@
 static double now_us(void)
 {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Rolling and jumping balls, deflectors and bomb chains: a board that keeps the rules busy.
-static const char *const busy_board[BOARD_H] = {
-  "####################",
-  "#r^.#r^.#r^.#r^.#r.#",
-  "#..................#",
-  "#.r...#..l..#...r..#",
-  "#..................#",
-  "#r***************..#",
-  "#........%.........#",
-  "#./.r.\\..%.l./..\\..#",
-  "####%#####%#####%###",
-  "#u.d.u.d.u.d.u.d.u.#",
-  "#.u.d.u.d.u.d.u.d.u#",
-  "#..................#",
-  "#..................#",
-  "#..*.*.^.x.o.^.*...#",
-  "####################",
-};
-
-static void busy_grid(unsigned char *grid)
-{
-  for (int y = 0; y < BOARD_H; y++)
-    for (int x = 0; x < BOARD_W; x++) grid[x + BOARD_W * y] = (unsigned char)level_cell_code(busy_board[y][x]);
 }
 
 // Mean microseconds of one call of f over n calls, after a few unmeasured ones.
