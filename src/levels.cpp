@@ -6,18 +6,42 @@
 #include <cstring>
 #include <new>
 
-static constexpr char cell_chars[TILE_KINDS + 1] = ".#%/\\*^xolrud";
+static_assert(sizeof BOARD_ALPHABET == CELL_CODES + 1, "one character per cell code");
+
+int board_cell_code(int character)
+{
+  if (character <= 0 || character > 255) return -1;
+  const char *p = strchr(BOARD_ALPHABET, character);
+  return p ? int(p - BOARD_ALPHABET) : -1;
+}
+
+char board_cell_char(int code)
+{
+  return code >= 0 && code < CELL_CODES ? BOARD_ALPHABET[code] : 0;
+}
 
 int level_cell_code(int character)
 {
-  if (character <= 0) return -1;
-  const char *p = strchr(cell_chars, character);
-  return p ? int(p - cell_chars) : -1;
+  int code = board_cell_code(character);
+  return code < TILE_KINDS ? code : -1;
 }
 
 char level_cell_char(int code)
 {
-  return code >= 0 && code < TILE_KINDS ? cell_chars[code] : 0;
+  return code >= 0 && code < TILE_KINDS ? BOARD_ALPHABET[code] : 0;
+}
+
+bool grid_from_rows(const char *const rows[BOARD_H], unsigned char *grid)
+{
+  for (int y = 0; y < BOARD_H; y++) {
+    if (!rows[y] || strlen(rows[y]) != BOARD_W) return false;
+    for (int x = 0; x < BOARD_W; x++) {
+      int code = board_cell_code((unsigned char)rows[y][x]);
+      if (code < 0) return false;
+      grid[x + BOARD_W * y] = (unsigned char)code;
+    }
+  }
+  return true;
 }
 
 // One character of look-ahead with its place in the file.

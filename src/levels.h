@@ -79,9 +79,23 @@ struct LEVEL_REPORT {
 // left open, possibly one character further on). report may be NULL; otherwise it is filled in full.
 LEVEL *read_levels(FILE *file, int *count, LEVEL_REPORT *report);
 
+// The board alphabet: one character for each cell code 0..25, as boards are written in the level
+// file, in traces and in tests. The first 13, the tile kinds, are the level file's cell characters;
+// the rest only a running board shows (held balls, a filled hole, explosions and detonations by
+// phase).
+inline constexpr char BOARD_ALPHABET[CELL_CODES + 1] = ".#%/\\*^xolrudLRUDO01234567";
+
 // Cell code of a level-file character, or -1 for a character that is no cell; and back
 // (the character of a code 0..12, or 0 for any other code).
 int level_cell_code(int character);
 char level_cell_char(int code);
+
+// The same over the whole board alphabet: any cell code 0..25.
+int board_cell_code(int character);
+char board_cell_char(int code);
+
+// A board written as BOARD_H rows of BOARD_W board characters, top row first, into grid. False,
+// with grid left partly filled, when a row is short or long or holds a character that is no cell.
+bool grid_from_rows(const char *const rows[BOARD_H], unsigned char *grid);
 
 #endif

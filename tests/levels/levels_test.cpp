@@ -343,14 +343,74 @@ TEST_F(LevelFileOnDisk, UnloadFromAnyRecordFreesEverything)
   unload_levels(nullptr);
 }
 
-TEST(LevelCells, CharactersAndCodesMatch)
+// The running board's own characters are written in traces and tests but never read from a level
+// file; a level file that holds one is refused, as any other stray character is.
+TEST(BoardAlphabet, EachCodeHasOneCharacterAndOnlyTileKindsAreLevelCells)
 {
-  for (int code = 0; code < TILE_KINDS; code++)
-    EXPECT_EQ(level_cell_code(level_cell_char(code)), code);
-  EXPECT_EQ(level_cell_code('L'), -1);
-  EXPECT_EQ(level_cell_code(0), -1);
-  EXPECT_EQ(level_cell_code(0xe9), -1);
-  EXPECT_EQ(level_cell_char(CELL_HOLE_FILLED), 0);
+  const struct {
+    char c;
+    int code;
+  } table[] = {
+    {'.', CELL_EMPTY}, {'#', CELL_WALL}, {'%', CELL_BRICK}, {'/', CELL_DEFLECT_UP_RIGHT},
+    {'\\', CELL_DEFLECT_DOWN_RIGHT}, {'*', CELL_BOMB}, {'^', CELL_RAMP}, {'x', CELL_PIT},
+    {'o', CELL_HOLE}, {'l', CELL_BALL_LEFT}, {'r', CELL_BALL_RIGHT}, {'u', CELL_BALL_UP},
+    {'d', CELL_BALL_DOWN}, {'L', CELL_BALL_LEFT_HELD}, {'R', CELL_BALL_RIGHT_HELD},
+    {'U', CELL_BALL_UP_HELD}, {'D', CELL_BALL_DOWN_HELD}, {'O', CELL_HOLE_FILLED},
+    {'0', CELL_EXPLOSION}, {'1', CELL_EXPLOSION + 1}, {'2', CELL_EXPLOSION + 2}, {'3', CELL_EXPLOSION + 3},
+    {'4', CELL_DETONATING}, {'5', CELL_DETONATING + 1}, {'6', CELL_DETONATING + 2},
+    {'7', CELL_DETONATING + 3},
+  };
+  static_assert(sizeof table / sizeof table[0] == CELL_CODES, "every cell code");
+  for (const auto &t : table) {
+    SCOPED_TRACE(std::string("'") + t.c + "'");
+    EXPECT_EQ(board_cell_code(t.c), t.code);
+    EXPECT_EQ(board_cell_char(t.code), t.c);
+    EXPECT_EQ(level_cell_code(t.c), t.code < TILE_KINDS ? t.code : -1);
+    EXPECT_EQ(level_cell_char(t.code), t.code < TILE_KINDS ? t.c : 0);
+  }
+  const int strays[] = {0, ' ', '\t', '\n', 'A', 'X', '8', '?', 0xe9, 256 + '#', -1};
+  for (int c : strays) {
+    EXPECT_EQ(board_cell_code(c), -1) << c;
+    EXPECT_EQ(level_cell_code(c), -1) << c;
+  }
+  for (int code : {-1, int(CELL_CODES), 255}) EXPECT_EQ(board_cell_char(code), 0) << code;
+}
+
+TEST(BoardAlphabet, GridFromRowsReadsWholeBoardsOnly)
+{
+  std::vector<std::string> rows(BOARD_H, OPEN_ROW);
+  rows[0] = rows[BOARD_H - 1] = WALL_ROW;
+  rows[3] = "#r.^..L0O7........d#";
+  struct CASE {
+    const char *name;
+    int row;
+    const char *text;  // replaces rows[row]; nullptr leaves the board as it is
+    bool ok;
+  } cases[] = {
+    {"the board", 0, nullptr, true},
+    {"a short row", 7, "#.................#", false},
+    {"a long row", 7, "#...................#", false},
+    {"a stray character in the last cell", BOARD_H - 1, "###################?", false},
+    {"a blank inside a row", 7, "#........ .........#", false},
+    {"a missing row", 9, "", false},
+  };
+  for (const CASE &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> r = rows;
+    if (c.text) r[c.row] = c.text;
+    const char *p[BOARD_H];
+    for (int y = 0; y < BOARD_H; y++) p[y] = r[y].c_str();
+    unsigned char grid[BOARD_CELLS];
+    ASSERT_EQ(grid_from_rows(p, grid), c.ok);
+    if (!c.ok) continue;
+    const int want[] = {CELL_BALL_RIGHT, CELL_EMPTY, CELL_RAMP, CELL_EMPTY, CELL_EMPTY, CELL_BALL_LEFT_HELD,
+                        CELL_EXPLOSION, CELL_HOLE_FILLED, CELL_DETONATING + 3};
+    for (int i = 0; i < 9; i++) EXPECT_EQ(grid[1 + i + BOARD_W * 3], want[i]) << i;
+    EXPECT_EQ(grid[18 + BOARD_W * 3], CELL_BALL_DOWN);
+    EXPECT_EQ(grid[0], CELL_WALL);
+    EXPECT_EQ(grid[BOARD_CELLS - 1], CELL_WALL);
+    EXPECT_EQ(grid[5 + BOARD_W * 7], CELL_EMPTY);
+  }
 }
 
 }  // namespace

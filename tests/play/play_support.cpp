@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "datids.h"
 #include "sound.h"
@@ -11,23 +12,12 @@
 
 // ---- Levels -------------------------------------------------------------------------------------
 
-int cell_of_char(char c)
-{
-  static const char chars[] = ".#%/\\*^xolrud";
-  const char *p = c ? strchr(chars, c) : nullptr;
-  return p ? (int)(p - chars) : -1;
-}
-
 LEVEL_LIST::LEVEL_LIST(const std::vector<LEVEL_TEXT> &texts) : levels(texts.size())
 {
   for (size_t i = 0; i < texts.size(); i++) {
     LEVEL &l = levels[i];
-    for (int y = 0; y < BOARD_H; y++) {
-      for (int x = 0; x < BOARD_W; x++) {
-        int code = cell_of_char(texts[i].rows[y][x]);
-        l.grid[x + BOARD_W * y] = (unsigned char)(code < 0 ? CELL_WALL : code);
-      }
-    }
+    if (!grid_from_rows(texts[i].rows.data(), l.grid))
+      throw std::invalid_argument("level " + std::to_string(i + 1) + " of the test is no board");
     for (int k = 0; k < TILE_KINDS; k++) l.tile_count[k] = texts[i].counts[k];
     l.prev = i ? &levels[i - 1] : nullptr;
     l.next = i + 1 < texts.size() ? &levels[i + 1] : nullptr;

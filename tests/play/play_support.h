@@ -13,7 +13,7 @@
 
 // ---- Levels -------------------------------------------------------------------------------------
 
-// One level as a picture (15 rows of 20 level-file characters) and its 13 counts.
+// One level as a picture (15 rows of 20 board characters) and its 13 counts.
 struct LEVEL_TEXT {
   std::array<const char *, BOARD_H> rows;
   std::array<int, TILE_KINDS> counts;
@@ -28,9 +28,6 @@ struct LEVEL_LIST {
   LEVEL *first() { return &levels[0]; }
   int count() const { return (int)levels.size(); }
 };
-
-// The cell code of a level-file character (the test's own table).
-int cell_of_char(char c);
 
 // Pixel at the middle of board cell (cx, cy).
 inline int cell_px(int cx) { return 32 * cx + 16; }

@@ -33,7 +33,7 @@ void check_cells(const GAME *g, const char *expected, int tick)
     ASSERT_EQ(sscanf(item.c_str(), "%d,%d%c%c", &x, &y, &sep, &want), 4) << item;
     ASSERT_TRUE(x >= 0 && x < BOARD_W && y >= 0 && y < BOARD_H) << item;
     const unsigned char *layer = sep == '~' ? g->under : g->top;
-    EXPECT_EQ(cell_char_of(layer[x + BOARD_W * y]), want)
+    EXPECT_EQ(board_cell_char(layer[x + BOARD_W * y]), want)
         << "tick " << tick << ", " << (sep == '~' ? "under" : "top") << " at " << x << "," << y;
   }
 }

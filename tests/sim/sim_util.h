@@ -1,24 +1,12 @@
-// Test helpers for the board simulation: boards from text, a sound recorder, cell characters.
+// Test helpers for the board simulation: boards from text, balls in the air, a sound recorder.
 #ifndef SIM_UTIL_H
 #define SIM_UTIL_H
 
-#include <cstring>
 #include <string>
 #include <vector>
 #include "game.h"
+#include "levels.h"
 #include "sound.h"
-
-// Level-file characters of codes 0..12; trace characters of all codes.
-inline const char *const TILE_CHARS = ".#%/\\*^xolrud";
-inline const char *const CELL_CHARS = ".#%/\\*^xolrudLRUDO01234567";
-
-inline int cell_code_of(char c)
-{
-  const char *p = strchr(CELL_CHARS, c);
-  return p && c ? static_cast<int>(p - CELL_CHARS) : -1;
-}
-
-inline char cell_char_of(int code) { return code >= 0 && code < CELL_CODES ? CELL_CHARS[code] : '?'; }
 
 // A walled board whose interior starts with the given rows: character i of row j is cell
 // (i + 1, j + 1); missing cells are empty.
@@ -30,7 +18,7 @@ inline std::vector<unsigned char> walled_grid(const std::vector<std::string> &ro
       if (x == 0 || y == 0 || x == BOARD_W - 1 || y == BOARD_H - 1) g[x + BOARD_W * y] = CELL_WALL;
   for (size_t j = 0; j < rows.size(); j++)
     for (size_t i = 0; i < rows[j].size(); i++) {
-      int code = cell_code_of(rows[j][i]);
+      int code = board_cell_code((unsigned char)rows[j][i]);
       if (code >= 0) g[(i + 1) + BOARD_W * (j + 1)] = static_cast<unsigned char>(code);
     }
   return g;

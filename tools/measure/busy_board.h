@@ -24,10 +24,9 @@ inline const char *const busy_board[BOARD_H] = {
   "####################",
 };
 
-inline void busy_grid(unsigned char *grid)
+inline bool busy_grid(unsigned char *grid)
 {
-  for (int y = 0; y < BOARD_H; y++)
-    for (int x = 0; x < BOARD_W; x++) grid[x + BOARD_W * y] = (unsigned char)level_cell_code(busy_board[y][x]);
+  return grid_from_rows(busy_board, grid);
 }
 
 #endif

@@ -41,31 +41,6 @@ static const char *const busy_board[BOARD_H] = {
   "####################",
 };
 
-static int cell_code(char ch)
-{
-  switch (ch) {
-  case '#': return CELL_WALL;
-  case '%': return CELL_BRICK;
-  case '/': return CELL_DEFLECT_UP_RIGHT;
-  case '\\': return CELL_DEFLECT_DOWN_RIGHT;
-  case '*': return CELL_BOMB;
-  case '^': return CELL_RAMP;
-  case 'x': return CELL_PIT;
-  case 'o': return CELL_HOLE;
-  case 'l': return CELL_BALL_LEFT;
-  case 'r': return CELL_BALL_RIGHT;
-  case 'u': return CELL_BALL_UP;
-  case 'd': return CELL_BALL_DOWN;
-  default: return CELL_EMPTY;
-  }
-}
-
-static void parse_board(const char *const rows[BOARD_H], unsigned char *grid)
-{
-  for (int r = 0; r < BOARD_H; r++)
-    for (int c = 0; c < BOARD_W; c++) grid[c + BOARD_W * r] = static_cast<unsigned char>(cell_code(rows[r][c]));
-}
-
 static bool busy_enough(const GAME *g)
 {
   int explosions = 0, dirs = 0;
@@ -82,7 +57,7 @@ static bool busy_enough(const GAME *g)
 static GAME *busy_game(void)
 {
   unsigned char grid[BOARD_CELLS];
-  parse_board(busy_board, grid);
+  if (!grid_from_rows(busy_board, grid)) return nullptr;
   GAME *g = create_game(grid);
   if (!g) return nullptr;
   for (int tick = 0; tick < 2000; tick++) {
@@ -98,7 +73,7 @@ static GAME *busy_game(void)
 static GAME *crowded_game(void)
 {
   unsigned char grid[BOARD_CELLS];
-  parse_board(busy_board, grid);
+  if (!grid_from_rows(busy_board, grid)) return nullptr;
   GAME *g = create_game(grid);
   if (!g) return nullptr;
   static const unsigned char occupants[] = {CELL_BALL_LEFT, CELL_BALL_RIGHT, CELL_BALL_UP, CELL_BALL_DOWN,
