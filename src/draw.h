@@ -4,13 +4,9 @@
 
 #include <allegro.h>
 #include "game.h"
+#include "media.h"
 
 struct PLAY_STATE;
-
-// Set up at start-up, valid until release.
-extern DATAFILE *dat;
-extern COLOR_MAP light_table;
-extern BITMAP *buffer;
 
 enum {
   DRAW_EXPLOSIONS = 1,

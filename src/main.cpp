@@ -1,4 +1,4 @@
-// Entry point: command line, start-up, the play hand-over to the fixed-rate loop, and release.
+// Entry point: the command line, bring-up, play in the fixed-rate loop, and release.
 #include <allegro.h>
 #include <aldumb.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "datcheck.h"
 #include "datids.h"
 #include "draw.h"
+#include "media.h"
 #include "levels.h"
 #include "platform.h"
 #include "play.h"
@@ -30,36 +30,79 @@ static int sound_enabled = 1;
   exit(1);
 }
 
-// What the game relies on once the file is loaded: 81 objects of their types, bitmaps 8-bit.
-static bool datafile_contract_holds(const DATAFILE *d)
-{
-  for (int i = 0; i < DAT_COUNT; i++) {
-    if (d[i].type == DAT_END || (unsigned)d[i].type != datafile_object_type(i) || !d[i].dat) return false;
-    if (d[i].type == DAT_BITMAP && bitmap_color_depth((BITMAP *)d[i].dat) != 8) return false;
-  }
-  return d[DAT_COUNT].type == DAT_END;
-}
-
-// Loads the data file after checking it: Allegro's loader crashes on a truncated or lying file
-// instead of failing, so a damaged file is refused here with the reason.
-static DATAFILE *load_data_file(char *why, size_t why_size)
-{
-  why[0] = 0;
-  FILE *f = fopen(DATA_FILE, "rb");
-  if (!f) return nullptr;
-  fclose(f);
-  if (check_datafile(DATA_FILE, why, why_size) != 0) return nullptr;
-  DATAFILE *d = load_datafile(DATA_FILE);
-  if (d && !datafile_contract_holds(d)) {
-    snprintf(why, why_size, "the loaded objects are not the game's");
-    unload_datafile(d);
-    return nullptr;
-  }
-  return d;
-}
-
 static void draw_callback(void *data) { draw_the_game((PLAY_STATE *)data); }
 static int update_callback(void *data) { return update_the_game((PLAY_STATE *)data); }
+
+// Brings the game up: the devices, the data file, the levels, the window and the media, telling the
+// player what stops it. False when it cannot start, with everything it made released.
+static bool open_game(int driver, const char *level_file, LEVEL **levels, int *n_levels)
+{
+  install_timer();
+  init_timeloop();
+  install_keyboard();
+
+  reserve_voices(64, -1);
+  set_volume_per_voice(0);
+  if (sound_enabled) {
+    set_config_int("sound", "quality", 2);
+    sound_enabled = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
+  }
+
+  if (install_mouse() < 0) {
+    allegro_message("Sorry, this game requires a mouse.\n");
+    return false;
+  }
+
+  char why[256];
+  if (!load_media(DATA_FILE, why, sizeof why)) {
+    if (why[0]) fprintf(stderr, "orvane: %s: %s\n", DATA_FILE, why);
+    allegro_message("Unable to load %s\n", DATA_FILE);
+    return false;
+  }
+
+  *levels = load_levels(level_file, n_levels);
+  if (!*levels) {
+    close_media();
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("Unable to load any levels from %s\n", level_file);
+    return false;
+  }
+
+  set_window_title("Orvane");
+  if (set_gfx_mode(driver, 640, 480, 0, 0) != 0) {
+    // Going back to text mode may overwrite the library's error text.
+    char error[ALLEGRO_ERROR_SIZE];
+    snprintf(error, sizeof error, "%s", allegro_error);
+    unload_levels(*levels);
+    close_media();
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("Unable to set 640x480x8 graphics mode\n%s\n", error);
+    return false;
+  }
+  if (!start_drawing()) abort();
+  install_platform_hooks();
+  return true;
+}
+
+// Level 1, the music, the loop until the player quits.
+static void play(PLAY_STATE *ps)
+{
+  if (sound_enabled) adp = al_start_duh((DUH *)dat[DAT_MUSIC].dat, 2, 0, 0.5f, 4096, 44100);
+  timeloop(draw_callback, update_callback, ps, SPEED_NORMAL);
+  al_stop_duh(adp);
+  adp = nullptr;
+}
+
+static void close_game(PLAY_STATE *ps)
+{
+  remove_platform_hooks();
+  if (ps->game) {
+    destroy_game(ps->game);
+    ps->game = nullptr;
+  }
+  unload_levels(ps->level);
+  close_media();
+}
 
 int main(int argc, char **argv)
 {
@@ -92,92 +135,13 @@ int main(int argc, char **argv)
     return 1;
   }
 
-  install_timer();
-  init_timeloop();
-  install_keyboard();
-
-  reserve_voices(64, -1);
-  set_volume_per_voice(0);
-  if (sound_enabled) {
-    set_config_int("sound", "quality", 2);
-    sound_enabled = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
-  }
-
-  atexit(&dumb_exit);
-  dumb_register_dat_it(DUMB_DAT_IT);
-
-  if (install_mouse() < 0) {
-    allegro_message("Sorry, this game requires a mouse.\n");
-    return 1;
-  }
-
-  char why[256];
-  dat = load_data_file(why, sizeof why);
-  if (!dat) {
-    if (why[0]) fprintf(stderr, "orvane: %s: %s\n", DATA_FILE, why);
-    allegro_message("Unable to load %s\n", DATA_FILE);
-    return 1;
-  }
-
+  LEVEL *levels = nullptr;
   int n_levels = 0;
-  LEVEL *levels = load_levels(level_file, &n_levels);
-  if (!levels) {
-    unload_datafile(dat);
-    dat = nullptr;
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("Unable to load any levels from %s\n", level_file);
-    return 1;
-  }
-
-  set_window_title("Orvane");
-  if (set_gfx_mode(driver, 640, 480, 0, 0) != 0) {
-    // Going back to text mode may overwrite the library's error text.
-    char error[ALLEGRO_ERROR_SIZE];
-    snprintf(error, sizeof error, "%s", allegro_error);
-    unload_levels(levels);
-    unload_datafile(dat);
-    dat = nullptr;
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("Unable to set 640x480x8 graphics mode\n%s\n", error);
-    return 1;
-  }
-
-  RGB *palette = (RGB *)dat[DAT_GAME_PALETTE].dat;
-  set_palette(palette);
-  create_light_table(&light_table, palette, 0, 0, 0, nullptr);
-
-  buffer = create_bitmap(640, 480);
-  if (!buffer) abort();
-
-  install_platform_hooks();
-
-  // Play: level 1, the music, the loop until the player quits.
+  if (!open_game(driver, level_file, &levels, &n_levels)) return 1;
   PLAY_STATE ps;
-  memset(&ps, 0, sizeof ps);
-  ps.level = levels;
-  ps.n_levels = n_levels;
-  ps.level_number = 1;
-  ps.max_level = 1;
-  ps.game = nullptr;
-  ps.flags = 0;
-  ps.prev_mouse_b = -1;  // a button already held when play begins is no click
-  init_level(&ps);
-
-  if (sound_enabled) adp = al_start_duh((DUH *)dat[DAT_MUSIC].dat, 2, 0, 0.5f, 4096, 44100);
-  timeloop(draw_callback, update_callback, &ps, SPEED_NORMAL);
-  al_stop_duh(adp);
-  adp = nullptr;
-
-  remove_platform_hooks();
-  if (ps.game) {
-    destroy_game(ps.game);
-    ps.game = nullptr;
-  }
-  unload_levels(ps.level);
-  destroy_bitmap(buffer);
-  buffer = nullptr;
-  unload_datafile(dat);
-  dat = nullptr;
+  init_play_state(&ps, levels, n_levels);
+  play(&ps);
+  close_game(&ps);
   return 0;
 }
 END_OF_MAIN()

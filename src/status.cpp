@@ -4,10 +4,6 @@
 #include "play.h"
 #include "timeloop.h"
 
-DATAFILE *dat;
-COLOR_MAP light_table;
-BITMAP *buffer;
-
 static const char *const credits[] = {
   "",
   "Thank you for playing",

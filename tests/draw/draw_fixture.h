@@ -5,37 +5,26 @@
 #include "draw.h"
 #include "game.h"
 
-#include <aldumb.h>
 #include "datids.h"
+#include "media.h"
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-// Brings Allegro up once per test program and loads orvane.dat as the game does.
+// Brings Allegro up once per test program, without a display, and the media as the game does.
 class DrawEnvironment : public testing::Environment {
 public:
   void SetUp() override
   {
-    ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
-    dumb_register_dat_it(DUMB_DAT_IT);
-    dat = load_datafile(ORVANE_DAT);
-    ASSERT_NE(dat, nullptr) << "cannot load " << ORVANE_DAT;
-    RGB *pal = static_cast<RGB *>(dat[DAT_GAME_PALETTE].dat);
-    set_palette(pal);
-    create_light_table(&light_table, pal, 0, 0, 0, nullptr);
-    buffer = create_bitmap(640, 480);
-    ASSERT_NE(buffer, nullptr);
+    ASSERT_TRUE(start_headless());
+    char why[200];
+    ASSERT_TRUE(open_media(ORVANE_DAT, why, sizeof why)) << ORVANE_DAT << ": " << why;
   }
   void TearDown() override
   {
-    destroy_bitmap(buffer);
-    buffer = nullptr;
-    unload_datafile(dat);
-    dat = nullptr;
-    dumb_exit();
+    close_media();
+    stop_headless();
   }
 };
 

@@ -53,15 +53,10 @@ protected:
     logic_time = 0;
     game_ = create_game(ps_.grid);
     ASSERT_NE(game_, nullptr);
-
-    saved_screen_ = screen;
-    screen = create_bitmap(640, 480);
     clear_to_color(buffer, 55);
   }
   void TearDown() override
   {
-    destroy_bitmap(screen);
-    screen = saved_screen_;
     destroy_game(game_);
   }
 
@@ -88,7 +83,6 @@ protected:
   LEVEL first_ = {}, second_ = {};
   PLAY_STATE ps_ = {};
   GAME *game_ = nullptr;
-  BITMAP *saved_screen_ = nullptr;
 };
 
 // Which object shows at the top-left pixel of each status-bar place, in each state.
@@ -409,8 +403,6 @@ TEST(DrawCreditsArt, LinesNeverSpillOntoTheFrameOrTheButtons)
   GAME *game = create_game(grid);
   ASSERT_NE(game, nullptr);
   ps.game = game;
-  BITMAP *saved = screen;
-  screen = create_bitmap(640, 480);
   BITMAP *plain = create_bitmap(640, 480);
   mouse_x = 300;
   mouse_y = 100;
@@ -437,8 +429,6 @@ TEST(DrawCreditsArt, LinesNeverSpillOntoTheFrameOrTheButtons)
   draw_the_game(&ps);
   EXPECT_GT(count_colour(buffer, COLOR_CREDITS, w, 432, 519, 479), 0);
   destroy_bitmap(plain);
-  destroy_bitmap(screen);
-  screen = saved;
   destroy_game(game);
 }
 

@@ -8,15 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "datcheck.h"
+#include "busy_board.h"
 #include "draw.h"
 #include "levels.h"
-#include "busy_board.h"
+#include "media.h"
 #include "play.h"
 #include "propag.h"
 #include "timeloop.h"
-
-#include "datids.h"
 
 static double now_us(void)
 {
@@ -35,11 +33,6 @@ template <class F> static double mean_us(int n, F f)
 int main(int argc, char **argv)
 {
   const char *level_file = argc > 1 ? argv[1] : "levels.txt";
-  char why[200];
-  if (check_datafile("orvane.dat", why, sizeof why) != 0) {
-    fprintf(stderr, "orvane-framecost: orvane.dat: %s\n", why);
-    return 1;
-  }
   if (allegro_init() != 0) {
     fprintf(stderr, "orvane-framecost: no display\n");
     return 1;
@@ -47,11 +40,15 @@ int main(int argc, char **argv)
   install_timer();
   install_keyboard();
   install_mouse();
-  dat = load_datafile("orvane.dat");
+  char why[200];
+  if (!load_media("orvane.dat", why, sizeof why)) {
+    fprintf(stderr, "orvane-framecost: orvane.dat: %s\n", why[0] ? why : "cannot be opened");
+    return 1;
+  }
   int n_levels = 0;
   LEVEL *levels = load_levels(level_file, &n_levels);
-  if (!dat || !levels) {
-    fprintf(stderr, "orvane-framecost: cannot load orvane.dat or %s\n", level_file);
+  if (!levels) {
+    fprintf(stderr, "orvane-framecost: no levels in %s\n", level_file);
     return 1;
   }
   set_window_title("Orvane frame cost");
@@ -59,19 +56,13 @@ int main(int argc, char **argv)
     fprintf(stderr, "orvane-framecost: %s\n", allegro_error);
     return 1;
   }
-  RGB *palette = (RGB *)dat[DAT_GAME_PALETTE].dat;
-  set_palette(palette);
-  create_light_table(&light_table, palette, 0, 0, 0, nullptr);
-  buffer = create_bitmap(640, 480);
-
+  unsigned char busy[BOARD_CELLS];
+  if (!start_drawing() || !busy_grid(busy)) {
+    fprintf(stderr, "orvane-framecost: no memory, or the busy board is no board\n");
+    return 1;
+  }
   PLAY_STATE ps;
-  memset(&ps, 0, sizeof ps);
-  ps.level = levels;
-  ps.n_levels = n_levels;
-  ps.level_number = 1;
-  ps.max_level = 1;
-  ps.prev_mouse_b = -1;
-  init_level(&ps);
+  init_play_state(&ps, levels, n_levels);
 
   const int frames = 500;
   logic_time = 0;
@@ -79,7 +70,7 @@ int main(int argc, char **argv)
   double copy = mean_us(frames, [&] { blit(buffer, screen, 0, 0, 0, 0, 640, 480); });
 
   // A running busy board, one tick per frame as at normal speed.
-  busy_grid(ps.grid);
+  memcpy(ps.grid, busy, BOARD_CELLS);
   ps.game = create_game(ps.grid);
   double run = mean_us(frames, [&] {
     propagate_game(ps.game);
@@ -89,8 +80,15 @@ int main(int argc, char **argv)
   destroy_game(ps.game);
   ps.game = nullptr;
 
-  unsigned char grid[BOARD_CELLS];
-  busy_grid(grid);
+  // The fullest frame there can be, for the margin left at the worst.
+  double crowded = 0;
+  if ((ps.game = crowded_game())) {
+    crowded = mean_us(frames, [&] { draw_the_game(&ps); logic_time++; });
+    destroy_game(ps.game);
+    ps.game = nullptr;
+  }
+
+  const unsigned char *grid = busy;
   GAME *game = create_game(grid);
   int tick = 0;
   double sim = mean_us(200000, [&] {
@@ -119,14 +117,14 @@ int main(int argc, char **argv)
 
   printf("frame, editing:            %8.1f us  (of it, copying to the window: %.1f us)\n", edit, copy);
   printf("frame, busy run (+1 tick): %8.1f us\n", run);
+  if (crowded > 0) printf("frame, every cell taken:   %8.1f us  (9 balls in the air)\n", crowded);
   printf("frame budget at 50 frames a second: %.0f us; drawing uses %.1f %% of it\n", 20000.0, 100 * run / 20000.0);
   printf("tick, busy board:          %8.2f us on average, %.2f us at the slowest\n", sim, slowest);
   printf("tick budget in fast mode (150 a second): %.0f us; the slowest tick uses %.2f %% of it\n", 1e6 / 150,
          100 * slowest / (1e6 / 150));
 
   unload_levels(ps.level);
-  destroy_bitmap(buffer);
-  unload_datafile(dat);
+  close_media();
   return 0;
 }
 END_OF_MAIN()

@@ -1,0 +1,97 @@
+// The media: the data file with its check, the palette, the light table and the buffer.
+#include "media.h"
+
+#include <aldumb.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "datcheck.h"
+#include "datids.h"
+
+DATAFILE *dat;
+COLOR_MAP light_table;
+BITMAP *buffer;
+
+static BITMAP *stand_in_screen;
+
+bool start_headless(void)
+{
+  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return false;
+  if (!stand_in_screen) stand_in_screen = create_bitmap(640, 480);
+  screen = stand_in_screen;
+  return screen != nullptr;
+}
+
+void stop_headless(void)
+{
+  if (screen == stand_in_screen) screen = nullptr;
+  if (stand_in_screen) destroy_bitmap(stand_in_screen);
+  stand_in_screen = nullptr;
+}
+
+// What the game relies on once the file is loaded: 81 objects of their types, bitmaps 8-bit.
+static bool contract_holds(const DATAFILE *d)
+{
+  for (int i = 0; i < DAT_COUNT; i++) {
+    if (d[i].type == DAT_END || (unsigned)d[i].type != datafile_object_type(i) || !d[i].dat) return false;
+    if (d[i].type == DAT_BITMAP && bitmap_color_depth((BITMAP *)d[i].dat) != 8) return false;
+  }
+  return d[DAT_COUNT].type == DAT_END;
+}
+
+// Allegro's loader crashes on a truncated or lying file instead of failing, so a damaged file is
+// refused by the check first, with the reason.
+bool load_media(const char *path, char *why, size_t why_size)
+{
+  static bool music_registered = false;
+  if (!music_registered) {
+    atexit(&dumb_exit);
+    dumb_register_dat_it(DUMB_DAT_IT);
+    music_registered = true;
+  }
+  if (why_size) why[0] = 0;
+  FILE *f = fopen(path, "rb");
+  if (!f) return false;
+  fclose(f);
+  if (check_datafile(path, why, why_size) != 0) return false;
+  dat = load_datafile(path);
+  if (!dat) {
+    snprintf(why, why_size, "Allegro cannot load it");
+    return false;
+  }
+  if (!contract_holds(dat)) {
+    snprintf(why, why_size, "the loaded objects are not the game's");
+    unload_datafile(dat);
+    dat = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool start_drawing(void)
+{
+  RGB *palette = (RGB *)dat[DAT_GAME_PALETTE].dat;
+  set_palette(palette);
+  create_light_table(&light_table, palette, 0, 0, 0, nullptr);
+  if (!buffer) buffer = create_bitmap(640, 480);
+  return buffer != nullptr;
+}
+
+bool open_media(const char *path, char *why, size_t why_size)
+{
+  if (!load_media(path, why, why_size)) return false;
+  if (start_drawing()) return true;
+  snprintf(why, why_size, "no memory for the off-screen buffer");
+  close_media();
+  return false;
+}
+
+void close_media(void)
+{
+  if (buffer) destroy_bitmap(buffer);
+  buffer = nullptr;
+  if (dat) unload_datafile(dat);
+  dat = nullptr;
+}
