@@ -77,22 +77,29 @@ void reduce_tile_count(PLAY_STATE *ps)
   ps->current_tile = -1;
 }
 
-EDIT_RESULT edit_cell(PLAY_STATE *ps, int cx, int cy)
+EDIT_RESULT edit_allowed(const PLAY_STATE *ps, int cx, int cy)
 {
   int t = ps->current_tile;
   if (t < 0 || t >= TILE_KINDS) return EDIT_NO_TILE;
   // The editor's selection always has stock; a caller that sets current_tile itself may not.
   if (ps->tile_count[t] == 0) return EDIT_NO_STOCK;
   if (cx < 1 || cx > BOARD_W - 2 || cy < 1 || cy > BOARD_H - 2) return EDIT_BORDER;
+  unsigned char cell = ps->grid[cx + BOARD_W * cy];
+  if (t != CELL_EMPTY) return cell == CELL_EMPTY ? EDIT_DONE : EDIT_OCCUPIED;
+  // A hole stays once it is on the board, whoever put it there.
+  return cell == CELL_EMPTY || cell == CELL_HOLE ? EDIT_NOTHING_TO_ERASE : EDIT_DONE;
+}
 
+EDIT_RESULT edit_cell(PLAY_STATE *ps, int cx, int cy)
+{
+  EDIT_RESULT allowed = edit_allowed(ps, cx, cy);
+  if (allowed != EDIT_DONE) return allowed;
+  int t = ps->current_tile;
   unsigned char *cell = &ps->grid[cx + BOARD_W * cy];
   if (t != CELL_EMPTY) {
-    if (*cell != CELL_EMPTY) return EDIT_OCCUPIED;
     *cell = (unsigned char)t;
     if (t > CELL_PIT) ps->ball_and_hole_count++;
   } else {
-    // A hole stays once it is on the board, whoever put it there.
-    if (*cell == CELL_EMPTY || *cell == CELL_HOLE) return EDIT_NOTHING_TO_ERASE;
     if (*cell > CELL_PIT) ps->ball_and_hole_count--;
     *cell = CELL_EMPTY;
   }

@@ -60,5 +60,7 @@ enum EDIT_RESULT {
   EDIT_NO_STOCK          // the selected kind has no stock left (only a caller that sets current_tile)
 };
 EDIT_RESULT edit_cell(PLAY_STATE *ps, int cx, int cy);
+// What edit_cell would answer, without changing anything.
+EDIT_RESULT edit_allowed(const PLAY_STATE *ps, int cx, int cy);
 
 #endif

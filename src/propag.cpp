@@ -17,8 +17,9 @@ constexpr int HELD = CELL_BALL_LEFT_HELD - CELL_BALL_LEFT;  // held code = movin
 constexpr int HISTORY_SIZE = 16;
 
 // The explosions of one tick, weighted left and right; played as one sound at the end of the tick.
-static int explosion_lvol;
-static int explosion_rvol;
+// One pair per thread: the level tools run many boards at once.
+static thread_local int explosion_lvol;
+static thread_local int explosion_rvol;
 
 static inline bool is_moving(int c) { return c >= CELL_BALL_LEFT && c <= CELL_BALL_DOWN; }
 static inline bool is_held(int c) { return c >= CELL_BALL_LEFT_HELD && c <= CELL_BALL_DOWN_HELD; }

@@ -85,4 +85,34 @@ inline std::vector<std::string> split_arguments(const std::string &text)
   return args;
 }
 
+struct CELL_CHAR {
+  int x, y;
+  char c;
+};
+
+// An open board: border walls, empty inside; then the given cells.
+inline std::vector<std::string> board(const std::vector<CELL_CHAR> &cells)
+{
+  std::vector<std::string> rows(15, "#" + std::string(18, '.') + "#");
+  rows[0] = rows[14] = std::string(20, '#');
+  for (const CELL_CHAR &c : cells) rows[c.y][c.x] = c.c;
+  return rows;
+}
+
+// The count line with the given kinds' stock ("/1" one deflector, "/-" endless), every other kind 0.
+inline std::string counts(const std::string &stock)
+{
+  static const char kinds[] = ".#%/\\*^xolrud";
+  std::string s;
+  for (int k = 0; k < 13; k++) {
+    int n = 0;
+    for (size_t i = 0; i + 1 < stock.size(); i += 2)
+      if (stock[i] == kinds[k]) n = stock[i + 1] == '-' ? -1 : stock[i + 1] - '0';
+    if (k) s += ' ';
+    s += kinds[k];
+    s += ' ' + std::to_string(n);
+  }
+  return s;
+}
+
 #endif

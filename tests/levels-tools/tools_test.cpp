@@ -12,35 +12,6 @@
 
 namespace {
 
-// An open board: border walls, empty inside; then the given cells.
-struct CELL_CHAR {
-  int x, y;
-  char c;
-};
-std::vector<std::string> board(const std::vector<CELL_CHAR> &cells)
-{
-  std::vector<std::string> rows(BOARD_H, "#" + std::string(BOARD_W - 2, '.') + "#");
-  rows[0] = rows[BOARD_H - 1] = std::string(BOARD_W, '#');
-  for (const CELL_CHAR &c : cells) rows[c.y][c.x] = c.c;
-  return rows;
-}
-
-// The count line with the given kinds' stock, every other kind 0.
-std::string counts(const std::string &stock)
-{
-  static const char kinds[] = ".#%/\\*^xolrud";
-  std::string s;
-  for (int k = 0; k < TILE_KINDS; k++) {
-    int n = 0;
-    for (size_t i = 0; i + 1 < stock.size(); i += 2)
-      if (stock[i] == kinds[k]) n = stock[i + 1] == '-' ? -1 : stock[i + 1] - '0';
-    if (k) s += ' ';
-    s += kinds[k];
-    s += ' ' + std::to_string(n);
-  }
-  return s;
-}
-
 // Ball rolling right along row 10 into a pit; the hole stands above the row at column 12.
 const std::vector<CELL_CHAR> turn_up = {{2, 10, 'r'}, {17, 10, 'x'}, {12, 3, 'o'}};
 // Ball rolling right along row 7 to a wall at column 12 with the hole above it and a pit beyond.

@@ -5,7 +5,7 @@
 
 static void usage(FILE *out)
 {
-  fputs("Usage: orvane-levels run|check|solve FILE [options]\n"
+  fputs("Usage: orvane-levels run|check|solve|rate FILE [options]\n"
         "       orvane-levels --help\n", out);
 }
 
@@ -47,7 +47,11 @@ static void help()
         "orvane-levels check FILE\n"
         "  Checks a level file and reports what is wrong where; 'orvane-levels check --help'.\n"
         "orvane-levels solve FILE [--level N] [--max-tiles M] [--time-limit S]\n"
-        "  Searches for solutions of the levels; 'orvane-levels solve --help'.\n", stdout);
+        "  Searches for solutions of the levels; 'orvane-levels solve --help'.\n"
+        "orvane-levels rate FILE [--level N] [--trials T] [--seed S] [--max-tiles M] [--time-limit S]\n"
+        "                   [--jobs J]\n"
+        "  Rates the levels: smallest solutions, random placement, nearest other level;\n"
+        "  'orvane-levels rate --help'.\n", stdout);
 }
 
 int main(int argc, char **argv)
@@ -63,6 +67,7 @@ int main(int argc, char **argv)
   if (!strcmp(argv[1], "run")) return run_command(argc - 2, argv + 2);
   if (!strcmp(argv[1], "check")) return check_command(argc - 2, argv + 2);
   if (!strcmp(argv[1], "solve")) return solve_command(argc - 2, argv + 2);
+  if (!strcmp(argv[1], "rate")) return rate_command(argc - 2, argv + 2);
   fprintf(stderr, "orvane-levels: unknown command '%s'\n", argv[1]);
   usage(stderr);
   return 2;

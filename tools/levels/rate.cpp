@@ -1,0 +1,298 @@
+// orvane-levels rate: how deep each level is, how chance fares on it, how far it lies from the rest.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "args.h"
+#include "levels.h"
+#include "rating.h"
+#include "solver.h"
+#include "tool.h"
+
+static const char rate_synopsis[] =
+    "Usage: orvane-levels rate FILE [--level N] [--trials T] [--seed S] [--max-tiles M]\n"
+    "                          [--time-limit S] [--jobs J]\n";
+
+static void rate_usage(FILE *out)
+{
+  fputs(rate_synopsis, out);
+  fputs("  Rates every level of FILE, or level N: one line per level, then a summary.\n"
+        "  --trials T      random placements per level (default 2000, 0 to 1000000)\n"
+        "  --seed S        seed of the random placements (default 1)\n"
+        "  --max-tiles M   prove no further than M tiles (default: the whole stock)\n"
+        "  --time-limit S  stop proving a level after S seconds (default 600)\n"
+        "  --jobs J        levels rated at once (default: one per core)\n"
+        "  Each line reads\n"
+        "    level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells)\n"
+        "  tiles      the fewest tiles (placements and erasures) that solve it; 'T+' when the\n"
+        "             search stopped at --max-tiles or --time-limit before finding one: then at\n"
+        "             least T are needed, not proven beyond; 'none' when no set within the stock\n"
+        "             solves it; 0 when it is solved as loaded\n"
+        "  solutions  the distinct smallest solutions (sets of edits); 'K+' when the time ran\n"
+        "             out while counting them\n"
+        "  runs       boards the solver ran to prove it\n"
+        "  random     of T random placements, W solved it: each trial takes the whole stock,\n"
+        "             eraser included, in random order, puts each piece on a cell drawn\n"
+        "             uniformly from the cells where the editor accepts it at that moment\n"
+        "             (skipped where there is none; a stock that never runs out gives 3 pieces),\n"
+        "             and runs the board as run does. The numbers are SplitMix64's, trial t of\n"
+        "             level N started at S + N * 2^32 + t, so a seed gives the same shares on\n"
+        "             every machine, for one level as for the whole file\n"
+        "  nearest    the other level of the file with the fewest interior cells (18 x 13)\n"
+        "             differing from this one as loaded, and that number of cells\n"
+        "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise, 2 for a\n"
+        "  bad command line or a file without levels.\n",
+        out);
+}
+
+namespace {
+
+struct RATED {
+  SOLVE_RESULT solve;
+  int random_solved;
+  int nearest;        // level number, 0 for none
+  int nearest_cells;
+};
+
+// The stop that left a search unproven, for its line.
+std::string unproven_why(const SOLVE_RESULT &r, int max_tiles)
+{
+  if (r.status == SOLVE_TIME_OUT) return "time limit";
+  return "--max-tiles " + std::to_string(max_tiles);
+}
+
+bool proven(const SOLVE_RESULT &r, int max_tiles)
+{
+  if (r.status == SOLVE_FOUND) return true;
+  return r.status == SOLVE_NONE && max_tiles < 0;
+}
+
+std::string rating_line(int number, const RATED &d, int trials, int max_tiles)
+{
+  const SOLVE_RESULT &r = d.solve;
+  std::string s = "level " + std::to_string(number) + ": tiles ";
+  bool found = !r.solution.empty() || (r.status == SOLVE_FOUND);
+  if (r.status == SOLVE_FOUND) s += std::to_string(r.tiles);
+  else if (r.status == SOLVE_NONE && max_tiles < 0) s += "none";
+  else if (found) s += std::to_string(r.tiles);
+  else s += std::to_string(r.status == SOLVE_NONE ? max_tiles + 1 : r.proven_tiles) + "+ (not proven: " +
+            unproven_why(r, max_tiles) + ")";
+  s += ", solutions " + std::to_string(found ? r.n_solutions : 0);
+  if (found && r.status == SOLVE_TIME_OUT) s += "+ (not proven: time limit)";
+  s += ", runs " + std::to_string(r.runs);
+  if (r.cut_runs) s += " (" + std::to_string(r.cut_runs) + " cut at the tick limit: not proven)";
+  char random[64];
+  snprintf(random, sizeof random, ", random %d/%d (%.2f%%)", d.random_solved, trials,
+           trials ? 100.0 * d.random_solved / trials : 0.0);
+  s += random;
+  if (d.nearest) s += ", nearest " + std::to_string(d.nearest) + " (" + std::to_string(d.nearest_cells) + (d.nearest_cells == 1 ? " cell)" : " cells)");
+  else s += ", nearest none";
+  return s;
+}
+
+double median(std::vector<int> v)
+{
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+void print_summary(const std::vector<int> &numbers, const std::vector<RATED> &rated, int trials, int max_tiles,
+                   double seconds)
+{
+  long runs = 0;
+  std::vector<int> unproven, unsolvable, tiles, tiles_from_21;
+  int most_tiles = 0;
+  for (size_t i = 0; i < numbers.size(); i++) {
+    const SOLVE_RESULT &r = rated[i].solve;
+    runs += r.runs;
+    if (!proven(r, max_tiles) || r.cut_runs) unproven.push_back(numbers[i]);
+    else if (r.status == SOLVE_NONE) unsolvable.push_back(numbers[i]);
+    if (r.status == SOLVE_FOUND) {
+      tiles.push_back(r.tiles);
+      if (numbers[i] >= 21) tiles_from_21.push_back(r.tiles);
+      most_tiles = std::max(most_tiles, r.tiles);
+    }
+  }
+  printf("rated %zu %s in %.2f s, %ld runs; proven %zu", numbers.size(), numbers.size() == 1 ? "level" : "levels",
+         seconds, runs, numbers.size() - unproven.size());
+  if (!unproven.empty()) {
+    printf(", not proven:");
+    for (int n : unproven) printf(" %d", n);
+  }
+  if (!unsolvable.empty()) {
+    printf(", no solution:");
+    for (int n : unsolvable) printf(" %d", n);
+  }
+  printf("\n");
+  if (!tiles.empty()) {
+    printf("tiles:");
+    for (int t = 0; t <= most_tiles; t++) {
+      int n = int(std::count(tiles.begin(), tiles.end(), t));
+      if (n) printf(" %d in %d,", t, n);
+    }
+    printf(" median %g", median(tiles));
+    if (!tiles_from_21.empty()) printf(", median from level 21 on %g", median(tiles_from_21));
+    printf("\n");
+    int one = 0, two = 0, more = 0;
+    for (size_t i = 0; i < numbers.size(); i++) {
+      const SOLVE_RESULT &r = rated[i].solve;
+      if (r.status != SOLVE_FOUND) continue;
+      if (r.n_solutions == 1) one++;
+      else if (r.n_solutions == 2) two++;
+      else more++;
+    }
+    printf("smallest solutions: one in %d, two in %d, more in %d\n", one, two, more);
+  }
+  if (trials > 0) {
+    int worst = 0, above_half = 0, above_tenth = 0;
+    for (size_t i = 0; i < numbers.size(); i++) {
+      int w = rated[i].random_solved;
+      if (w > rated[worst].random_solved) worst = int(i);
+      if (w * 1000 > 5 * trials) above_half++;
+      if (w * 1000 > trials) above_tenth++;
+    }
+    printf("random: highest %.2f%% (level %d), above 0.5%% in %d, above 0.1%% in %d\n",
+           100.0 * rated[worst].random_solved / trials, numbers[worst], above_half, above_tenth);
+  }
+  int closest = -1, within_20 = 0;
+  for (size_t i = 0; i < numbers.size(); i++) {
+    if (!rated[i].nearest) continue;
+    if (closest < 0 || rated[i].nearest_cells < rated[closest].nearest_cells) closest = int(i);
+    if (rated[i].nearest_cells < 20) within_20++;
+  }
+  if (closest >= 0)
+    printf("nearest: levels %d and %d (%d cells), within 20 cells of another level: %d\n", numbers[closest],
+           rated[closest].nearest, rated[closest].nearest_cells, within_20);
+}
+
+}  // namespace
+
+static int rate_error(const char *message)
+{
+  fprintf(stderr, "orvane-levels rate: %s\n", message);
+  fputs(rate_synopsis, stderr);
+  return 2;
+}
+
+int rate_command(int argc, char **argv)
+{
+  const char *file = nullptr;
+  long only = 0, max_tiles = -1, trials = RANDOM_TRIALS_DEFAULT, jobs = default_jobs();
+  uint64_t seed = RANDOM_SEED_DEFAULT;
+  double time_limit = 600;
+  for (int i = 0; i < argc; i++) {
+    const char *a = argv[i];
+    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
+      rate_usage(stdout);
+      return 0;
+    }
+    const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (!strcmp(a, "--level")) {
+      if (!value || !parse_long(value, 1, INT_MAX, &only)) return rate_error("--level needs a level number from 1");
+      i++;
+    } else if (!strcmp(a, "--trials")) {
+      if (!value || !parse_long(value, 0, 1000000, &trials)) return rate_error("--trials needs a number from 0 to 1000000");
+      i++;
+    } else if (!strcmp(a, "--seed")) {
+      if (!value || !parse_u64(value, &seed)) return rate_error("--seed needs a whole number from 0");
+      i++;
+    } else if (!strcmp(a, "--max-tiles")) {
+      if (!value || !parse_long(value, 0, 2 * BOARD_CELLS, &max_tiles))
+        return rate_error("--max-tiles needs a number from 0 to 600");
+      i++;
+    } else if (!strcmp(a, "--time-limit")) {
+      if (!value || !parse_seconds(value, &time_limit)) return rate_error("--time-limit needs a number of seconds above 0");
+      i++;
+    } else if (!strcmp(a, "--jobs")) {
+      if (!value || !parse_long(value, 1, 1024, &jobs)) return rate_error("--jobs needs a number from 1 to 1024");
+      i++;
+    } else if (a[0] == '-' && a[1]) {
+      return rate_error(("unknown option '" + std::string(a) + "'").c_str());
+    } else if (file) {
+      return rate_error(("one level file only, not also '" + std::string(a) + "'").c_str());
+    } else {
+      file = a;
+    }
+  }
+  if (!file) return rate_error("no level file given");
+  int count = 0;
+  LEVEL *first = load_levels(file, &count);
+  if (!first) {
+    fprintf(stderr, "orvane-levels rate: no level could be loaded from %s (orvane-levels check tells why)\n", file);
+    return 2;
+  }
+  if (only > count) {
+    fprintf(stderr, "orvane-levels rate: %s has %d level%s, no level %ld\n", file, count, count == 1 ? "" : "s", only);
+    unload_levels(first);
+    return 2;
+  }
+  std::vector<LEVEL *> all;
+  for (LEVEL *l = first; l; l = l->next) all.push_back(l);
+  std::vector<int> numbers;
+  for (int n = 1; n <= count; n++)
+    if (!only || n == only) numbers.push_back(n);
+
+  auto start = std::chrono::steady_clock::now();
+  std::vector<RATED> rated(numbers.size());
+  for (size_t i = 0; i < numbers.size(); i++) {
+    RATED &d = rated[i];
+    d.nearest = 0;
+    d.nearest_cells = 0;
+    for (int m = 1; m <= count; m++) {
+      if (m == numbers[i]) continue;
+      int cells = interior_difference(all[numbers[i] - 1], all[m - 1]);
+      if (!d.nearest || cells < d.nearest_cells) {
+        d.nearest = m;
+        d.nearest_cells = cells;
+      }
+    }
+  }
+
+  // Levels on a pool of workers; the lines come out in order, each as soon as it and all before it
+  // are done.
+  std::atomic<size_t> next{0};
+  std::mutex lock;
+  std::condition_variable done_one;
+  std::vector<bool> done(numbers.size(), false);
+  auto work = [&]() {
+    for (size_t i; (i = next++) < numbers.size();) {
+      LEVEL *level = all[numbers[i] - 1];
+      RATED d = rated[i];
+      d.solve = solve_level(level, int(max_tiles), time_limit);
+      d.random_solved = random_placement_count(level, numbers[i], int(trials), seed);
+      std::lock_guard<std::mutex> hold(lock);
+      rated[i] = d;
+      done[i] = true;
+      done_one.notify_all();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (long j = 0; j < std::min<long>(jobs, long(numbers.size())); j++) workers.emplace_back(work);
+  for (size_t i = 0; i < numbers.size(); i++) {
+    std::unique_lock<std::mutex> hold(lock);
+    done_one.wait(hold, [&] { return bool(done[i]); });
+    std::string line = rating_line(numbers[i], rated[i], int(trials), int(max_tiles));
+    hold.unlock();
+    printf("%s\n", line.c_str());
+    fflush(stdout);
+  }
+  for (std::thread &t : workers) t.join();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  print_summary(numbers, rated, int(trials), int(max_tiles), seconds);
+
+  bool all_good = true;
+  for (const RATED &d : rated) all_good &= d.solve.status == SOLVE_FOUND && d.solve.cut_runs == 0;
+  unload_levels(first);
+  if (fflush(stdout) != 0) return 1;
+  return all_good ? 0 : 1;
+}
