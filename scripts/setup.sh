@@ -2,7 +2,7 @@
 # Installs the Debian packages the game, its tools and its tests need; does nothing when all are there.
 set -euo pipefail
 want="${1:-all}"
-pkgs=(cmake g++ make pkg-config liballegro4-dev libaldmb1-dev libdumb1-dev)
+pkgs=(cmake g++ make pkg-config liballegro4-dev libaldmb1-dev libdumb1-dev libpng-dev libgif-dev)
 if [ "$want" = all ]; then
   pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev valgrind xvfb xdotool x11-utils imagemagick desktop-file-utils openmpt123)
 fi
