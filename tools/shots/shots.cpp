@@ -2,6 +2,7 @@
 #include "busy_board.h"
 #include "datids.h"
 #include "draw.h"
+#include "image_allegro.h"
 #include "levels.h"
 #include "media.h"
 #include "play.h"
@@ -66,17 +67,11 @@ static GAME *busy_game(void)
 
 static bool save_png(const std::string &dir, const char *name)
 {
-  std::string bmp = dir + "/" + name + ".bmp", png = dir + "/" + name + ".png";
-  if (save_bitmap(bmp.c_str(), buffer, static_cast<RGB *>(dat[DAT_GAME_PALETTE].dat)) != 0) {
-    fprintf(stderr, "orvane-shots: cannot write %s\n", bmp.c_str());
+  std::string png = dir + "/" + name + ".png", why;
+  if (!save_bitmap_png(png.c_str(), buffer, static_cast<RGB *>(dat[DAT_GAME_PALETTE].dat), &why)) {
+    fprintf(stderr, "orvane-shots: %s\n", why.c_str());
     return false;
   }
-  std::string cmd = "convert '" + bmp + "' '" + png + "'";
-  if (std::system(cmd.c_str()) != 0) {
-    fprintf(stderr, "orvane-shots: convert failed; %s is left as it is\n", bmp.c_str());
-    return false;
-  }
-  remove(bmp.c_str());
   printf("%s\n", png.c_str());
   return true;
 }
@@ -93,10 +88,6 @@ template <class DONE> static GAME *run_until(const unsigned char *grid, DONE don
 
 static int shots(const std::string &dir, const char *levels_file)
 {
-  if (dir.find('\'') != std::string::npos) {
-    fprintf(stderr, "orvane-shots: the output directory name may not contain a quote\n");
-    return 1;
-  }
   std::error_code err;
   std::filesystem::create_directories(dir, err);
   if (!std::filesystem::is_directory(dir, err)) {
