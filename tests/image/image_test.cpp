@@ -146,7 +146,7 @@ TEST(Gif, FramesComposeAsAddedAndStoreOnlyTheirChangedArea)
   struct CASE {
     const char *name;
     std::vector<STEP> steps;   // after the first frame, a plain field of colour 5
-    std::vector<int> areas;    // pixels stored per frame after the first (-1: not checked)
+    std::vector<int> areas;    // pixels stored per frame after the first
   } cases[] = {
     {"no change: a pixel per frame, the frames still count", {keep, keep}, {1, 1}},
     {"one pixel", {set_pixel(13, 17, 9)}, {1}},
@@ -189,7 +189,7 @@ TEST(Gif, FramesComposeAsAddedAndStoreOnlyTheirChangedArea)
       EXPECT_EQ(movie.delays[i], i + 1 == frames.size() ? 150 : 2) << "frame " << i;
     }
     EXPECT_EQ(movie.areas[0], W * H);
-    for (size_t i = 0; i < c.areas.size(); i++)
-      if (c.areas[i] >= 0) EXPECT_EQ(movie.areas[i + 1], c.areas[i]) << "frame " << i + 1;
+    ASSERT_EQ(c.areas.size() + 1, frames.size());
+    for (size_t i = 0; i < c.areas.size(); i++) EXPECT_EQ(movie.areas[i + 1], c.areas[i]) << "frame " << i + 1;
   }
 }
