@@ -4,7 +4,7 @@ set -euo pipefail
 want="${1:-all}"
 pkgs=(cmake g++ make pkg-config liballegro4-dev libaldmb1-dev libdumb1-dev libpng-dev libgif-dev)
 if [ "$want" = all ]; then
-  pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev valgrind xvfb xdotool x11-utils imagemagick desktop-file-utils openmpt123)
+  pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev valgrind xvfb xdotool x11-utils imagemagick desktop-file-utils openmpt123 strace)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

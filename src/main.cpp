@@ -44,7 +44,7 @@ static bool open_game(int driver, const char *level_file, LEVEL **levels, int *n
   reserve_voices(64, -1);
   set_volume_per_voice(0);
   if (sound_enabled) {
-    set_config_int("sound", "quality", 2);
+    set_sound_quality();
     sound_enabled = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
   }
 

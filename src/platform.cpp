@@ -1,6 +1,8 @@
 // Allegro bindings of the sound, input and timer seams.
 #include "platform.h"
 
+#include <unistd.h>
+
 #include "datids.h"
 #include "draw.h"
 #include "play.h"
@@ -68,4 +70,24 @@ void remove_platform_hooks(void)
   set_sound_hooks(nullptr);
   set_input_hooks(nullptr);
   set_timer_hooks(nullptr);
+}
+
+// The file the library writes its configuration to at exit: the allegro.cfg it found at start-up
+// (beside the program, in $ALLEGRO, ~/.allegrorc, /etc), else a new one beside the program.
+static bool library_config_writable(void)
+{
+  char path[1024];
+  if (find_allegro_resource(path, "allegro.cfg", nullptr, nullptr, nullptr, nullptr, nullptr, sizeof path) == 0)
+    return access(path, W_OK) == 0;
+  get_executable_name(path, sizeof path);
+  *get_filename(path) = 0;
+  return access(path[0] ? path : ".", W_OK) == 0;
+}
+
+void set_sound_quality(void)
+{
+  // A value present in the override is stored there, in memory, and never written to a file.
+  static const char in_memory[] = "[sound]\nquality = 2\n";
+  if (!library_config_writable()) override_config_data(in_memory, sizeof in_memory - 1);
+  set_config_int("sound", "quality", 2);
 }

@@ -13,4 +13,8 @@ extern AL_DUH_PLAYER *adp;
 void install_platform_hooks(void);
 void remove_platform_hooks(void);
 
+// Sets the library's sound quality to 2. The library writes it out at exit into its configuration
+// file; where that file cannot be written (an installed game's directory), it is kept for this run.
+void set_sound_quality(void);
+
 #endif

@@ -217,6 +217,38 @@ case "$case_name" in
     grep -q 'quality = 2' "$config" || fail "sound quality not written"
     [ -s "$tmp/out.raw" ] || fail "no audio came out"
     ;;
+  quit_with_sound_as_a_player)
+    # An installed game: the program's directory is not the player's to write. The sound quality
+    # is then kept in memory, and the library tries no write beside the program, not even a
+    # failing one; a configuration file of the player's own does receive it.
+    start_x; with_data; one_level >"$tmp/run/levels.txt"
+    chmod 755 "$tmp" "$tmp/run"
+    if [ "$(id -u)" = 0 ]; then
+      chown 65534 "$tmp/home"
+      player=("$(command -v setpriv)" --reuid=65534 --regid=65534 --clear-groups)
+    else
+      chmod 555 "$tmp/game"
+      player=()
+    fi
+    printf 'pcm.!default { type file  slave.pcm { type null }  file "%s/home/out.raw"  format "raw" }\nctl.!default { type hw card 0 }\n' "$tmp" >"$tmp/home/.asoundrc"
+    keep_alsa_loaded
+    # The preloads are for the game, not for strace and setpriv.
+    traced_env=("$(command -v env)" ${game_env[@]+"${game_env[@]}"})
+    game_env=()
+    real_game=$ORVANE
+    ORVANE=$(command -v strace)
+    for rc in none own; do
+      [ "$rc" = own ] && : >"$tmp/home/.allegrorc" && chmod 666 "$tmp/home/.allegrorc"
+      rm -f "$tmp/home/out.raw"
+      run_game_and_quit -f -s 4096 -o "$tmp/trace" -e trace=%file ${player[@]+"${player[@]}"} "${traced_env[@]}" "$real_game" --windowed
+      expect 0 ""
+      [ -s "$tmp/home/out.raw" ] || fail "no audio came out: sound was not on"
+      outside=$(bash "$(dirname "$0")/../e2e/writes.sh" "$tmp/trace" "$tmp/home")
+      [ -z "$outside" ] || fail "wrote outside the player's home ($rc):"$'\n'"$outside"
+      [ ! -e "$tmp/game/allegro.cfg" ] || fail "a configuration file appeared beside the program"
+    done
+    grep -q 'quality = 2' "$tmp/home/.allegrorc" || fail "sound quality not kept in the player's ~/.allegrorc"
+    ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac
 echo "ok ($case_name)"
