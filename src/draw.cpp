@@ -1,6 +1,7 @@
 // The board renderer: ground, balls with their shadows, jumps, explosions and arrows, back to front.
 #include "draw.h"
 #include "datids.h"
+#include "layout.h"
 
 // Bomb frames: a slow swell and back, 37 37 37 37 37 38 38 38 39 ... 38.
 static constexpr int bomb_datid[16] = {
@@ -34,7 +35,8 @@ static int step16(int n)
   return static_cast<int>(static_cast<unsigned>(n) & 15u);
 }
 
-void draw_sprite_helper(BITMAP *bitmap, BITMAP *sprite, int x, int y)
+// Sprites at half brightness while the light table is in use (an exhausted kind, the pointer's tile).
+static void draw_sprite_helper(BITMAP *bitmap, BITMAP *sprite, int x, int y)
 {
   if (color_map)
     draw_lit_sprite(bitmap, sprite, x, y, 128);
@@ -81,29 +83,29 @@ void draw_tile(BITMAP *bitmap, unsigned char code, int column, int row, int x, i
     draw_ground(bitmap, DAT_BRICK, x, y);
     break;
   case CELL_DEFLECT_UP_RIGHT:
-    draw_ground(bitmap, DAT_DEFLECT_UP_RIGHT, x, y + 12);
+    draw_ground(bitmap, DAT_DEFLECT_UP_RIGHT, x, y + TILE_RISE);
     break;
   case CELL_DEFLECT_DOWN_RIGHT:
-    draw_ground(bitmap, DAT_DEFLECT_DOWN_RIGHT, x, y + 12);
+    draw_ground(bitmap, DAT_DEFLECT_DOWN_RIGHT, x, y + TILE_RISE);
     break;
   case CELL_BOMB:
-    draw_ground(bitmap, DAT_FLOOR, x, y + 12);
+    draw_ground(bitmap, DAT_FLOOR, x, y + TILE_RISE);
     draw_sprite_helper(bitmap, sprite(bomb_datid[step16((time >> 2) - column - row)]), x, y - 6);
     break;
   case CELL_RAMP:
-    draw_ground(bitmap, DAT_RAMP, x, y + 12);
+    draw_ground(bitmap, DAT_RAMP, x, y + TILE_RISE);
     break;
   case CELL_PIT:
-    draw_ground(bitmap, DAT_PIT, x, y + 12);
+    draw_ground(bitmap, DAT_PIT, x, y + TILE_RISE);
     break;
   case CELL_HOLE:
-    draw_ground(bitmap, DAT_HOLE, x, y + 12);
+    draw_ground(bitmap, DAT_HOLE, x, y + TILE_RISE);
     break;
   case CELL_HOLE_FILLED:
-    draw_ground(bitmap, DAT_HOLE_FILLED, x, y + 12);
+    draw_ground(bitmap, DAT_HOLE_FILLED, x, y + TILE_RISE);
     break;
   default:
-    draw_ground(bitmap, DAT_FLOOR, x, y + 12);
+    draw_ground(bitmap, DAT_FLOOR, x, y + TILE_RISE);
     break;
   }
 }
@@ -116,22 +118,22 @@ void draw_ball_or_explosion(BITMAP *bitmap, int flags, unsigned char code, int c
   case CELL_BALL_LEFT:
     if (!(flags & DRAW_BALL_SIDEWAYS)) return;
     frame = DAT_BALL_HORIZONTAL + step16(0 - clock);
-    dx = -2 * phase;
+    dx = -(CELL_W * phase >> 4);
     break;
   case CELL_BALL_RIGHT:
     if (!(flags & DRAW_BALL_SIDEWAYS)) return;
     frame = DAT_BALL_HORIZONTAL + step16(clock);
-    dx = 2 * phase;
+    dx = CELL_W * phase >> 4;
     break;
   case CELL_BALL_UP:
     if (!(flags & DRAW_BALL_UP)) return;
     frame = DAT_BALL_VERTICAL + step16(0 - clock);
-    dy = (8 - 28 * phase) >> 4;
+    dy = (8 - CELL_H * phase) >> 4;
     break;
   case CELL_BALL_DOWN:
     if (!(flags & DRAW_BALL_DOWN)) return;
     frame = DAT_BALL_VERTICAL + step16(clock);
-    dy = (28 * phase + 8) >> 4;
+    dy = (CELL_H * phase + 8) >> 4;
     break;
   case CELL_BALL_LEFT_HELD:
   case CELL_BALL_RIGHT_HELD:
@@ -192,28 +194,28 @@ void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time)
   color_map = nullptr;
 
   for (int r = 0; r < BOARD_H; r++) {
-    int y = 28 * r;
+    int y = cell_y(r) - TILE_RISE;
     const unsigned char *row = grid + BOARD_W * r;
 
     for (int c = 0; c < BOARD_W; c++) {
       unsigned char code = row[c];
       if (is_occupant(code)) code = game ? game->under[BOARD_W * r + c] : static_cast<unsigned char>(CELL_EMPTY);
-      draw_tile(bitmap, code, c, r, 32 * c, y, time);
+      draw_tile(bitmap, code, c, r, cell_x(c), y, time);
     }
 
     // Balls on their way down from the row behind stand in front of this row's ground.
     if (phase != 0 && r >= 1) {
       for (int c = 0; c < BOARD_W; c++)
         draw_ball_or_explosion(bitmap, arrows | DRAW_BALL_DOWN, grid[BOARD_W * (r - 1) + c], c, r - 1,
-                               32 * c, y - 28, phase, clock, 0);
+                               cell_x(c), y - CELL_H, phase, clock, 0);
     }
 
     for (int c = 0; c < BOARD_W; c++)
-      draw_ball_or_explosion(bitmap, arrows | DRAW_BALL_UP, row[c], c, r, 32 * c, y, phase, clock, 0);
+      draw_ball_or_explosion(bitmap, arrows | DRAW_BALL_UP, row[c], c, r, cell_x(c), y, phase, clock, 0);
 
     int rest = arrows | DRAW_EXPLOSIONS | DRAW_BALL_SIDEWAYS | (phase == 0 ? DRAW_BALL_DOWN : 0);
     for (int c = 0; c < BOARD_W; c++)
-      draw_ball_or_explosion(bitmap, rest, row[c], c, r, 32 * c, y, phase, clock, 0);
+      draw_ball_or_explosion(bitmap, rest, row[c], c, r, cell_x(c), y, phase, clock, 0);
 
     while (cursor) {
       if (r != BOARD_H - 1) {
@@ -221,13 +223,14 @@ void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time)
         if (key > r) break;
       }
       draw_ball_or_explosion(bitmap, DRAW_BALL_SIDEWAYS | DRAW_BALL_UP | DRAW_BALL_DOWN,
-                             cursor->direction, cursor->x, cursor->y, 32 * cursor->x,
-                             28 * cursor->y, phase, phase, jump_lift(cursor, phase));
+                             cursor->direction, cursor->x, cursor->y, cell_x(cursor->x),
+                             cell_y(cursor->y) - TILE_RISE, phase, phase, jump_lift(cursor, phase));
       cursor = cursor->next;
     }
   }
 
-  rectfill(bitmap, 0, 432, 639, 479, COLOR_BACKGROUND);
+  rectfill(bitmap, STATUS_BAR.x, STATUS_BAR.y, STATUS_BAR.x + STATUS_BAR.w - 1, STATUS_BAR.y + STATUS_BAR.h - 1,
+           COLOR_BACKGROUND);
 }
 
 static int sort_key(const FLYING_BALL *ball)

@@ -1,12 +1,10 @@
-// Drawing: the board renderer and the frame with its status bar, on Allegro.
+// The board renderer, on Allegro: tiles, balls and explosions, and the whole board back to front.
 #ifndef DRAW_H
 #define DRAW_H
 
 #include <allegro.h>
 #include "game.h"
 #include "media.h"
-
-struct PLAY_STATE;
 
 enum {
   DRAW_EXPLOSIONS = 1,
@@ -16,14 +14,10 @@ enum {
   DRAW_ARROWS = 16
 };
 
-void draw_sprite_helper(BITMAP *bitmap, BITMAP *sprite, int x, int y);
 void draw_tile(BITMAP *bitmap, unsigned char code, int column, int row, int x, int y, int time);
 void draw_ball_or_explosion(BITMAP *bitmap, int flags, unsigned char code, int column, int row,
                             int x, int y, int phase, int clock, int lift);
 void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time);
 FLYING_BALL *ball_mergesort(FLYING_BALL *list);
-
-void draw_tile_and_sprite(int tile, int x, int y);
-void draw_the_game(PLAY_STATE *ps);
 
 #endif

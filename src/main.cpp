@@ -13,6 +13,7 @@
 #include "levels.h"
 #include "platform.h"
 #include "play.h"
+#include "status.h"
 #include "timeloop.h"
 
 static const char *const DATA_FILE = "orvane.dat";

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "datids.h"
+#include "layout.h"
 #include "propag.h"
 #include "sound.h"
 #include "timeloop.h"
@@ -110,7 +111,7 @@ EDIT_RESULT edit_cell(PLAY_STATE *ps, int cx, int cy)
 // The interface click, panned by the pointer's x.
 static void play_click(int mouse_x)
 {
-  play_sound(DAT_SND_CLICK, 128, 256 * mouse_x / 640);
+  play_sound(DAT_SND_CLICK, 128, 256 * mouse_x / SCREEN_WIDTH);
 }
 
 static void start_game(PLAY_STATE *ps)
@@ -149,58 +150,53 @@ static int dispatch_click(PLAY_STATE *ps, int x, int y)
 {
   const bool editing = !ps->game;
   const bool ended_solved = !editing && (ps->flags & PLAY_SOLVED);
+  const HIT hit = hit_test(x, y, ended_solved);
 
-  if (x < 0 || x > 639 || y < 0 || y > 479) return 0;
-
-  if (y <= 431) {  // the board
+  switch (hit.kind) {
+  case HIT_NOTHING:
+  case HIT_LEVEL_NUMBER:
+    break;
+  case HIT_BOARD:
     if (!editing) {
       continue_run(ps, x);
-    } else if (edit_cell(ps, x / 32, (y - 12) / 28) == EDIT_DONE) {
+    } else if (edit_cell(ps, hit.x, hit.y) == EDIT_DONE) {
       play_click(x);
     }
-    return 0;
-  }
-
-  if (x <= 519) {  // the palette strip
+    break;
+  case HIT_PALETTE:
     if (!editing) {
       continue_run(ps, x);
+    } else if (ps->tile_count[hit.x] != 0) {
+      set_current_tile(ps, hit.x);
+    }
+    break;
+  case HIT_RUN:
+    if (editing) {
+      if (ps->ball_and_hole_count != 0) start_game(ps);
     } else {
-      int kind = x / 40;
-      if (ps->tile_count[kind] != 0) set_current_tile(ps, kind);
-    }
-    return 0;
-  }
-
-  if (y <= 463) {  // the upper buttons
-    if (x <= 599) {
-      if (editing) {
-        if (ps->ball_and_hole_count != 0) start_game(ps);
-      } else {
-        ps->flags ^= PLAY_FAST;
-        timeloop_speed((ps->flags & PLAY_FAST) ? SPEED_FAST : SPEED_NORMAL);
-        play_click(x);
-      }
-    } else if (ended_solved && y <= 447) {  // replay the solved run from the edited grid
-      destroy_game(ps->game);
-      start_game(ps);
-      // With no board built the player is back to editing; drop the old outcome so that the next
-      // run is judged again. The speed stays as it is, and with it PLAY_FAST.
-      if (!ps->game) ps->flags &= ~(PLAY_SOLVED | PLAY_FAILED | PLAY_CREDITS);
-    } else {  // reset, stop, or back to editing
-      init_level(ps);
+      ps->flags ^= PLAY_FAST;
+      timeloop_speed((ps->flags & PLAY_FAST) ? SPEED_FAST : SPEED_NORMAL);
       play_click(x);
     }
-    return 0;
-  }
-
-  // The lower buttons.
-  if (x <= 543) {
+    break;
+  case HIT_REPLAY:  // the solved run again, from the edited grid
+    destroy_game(ps->game);
+    start_game(ps);
+    // With no board built the player is back to editing; drop the old outcome so that the next
+    // run is judged again. The speed stays as it is, and with it PLAY_FAST.
+    if (!ps->game) ps->flags &= ~(PLAY_SOLVED | PLAY_FAILED | PLAY_CREDITS);
+    break;
+  case HIT_RESET:  // reset, stop, or back to editing
+    init_level(ps);
+    play_click(x);
+    break;
+  case HIT_PREV:
     if (ps->level->prev) go_to_level(ps, ps->level->prev, ps->level_number - 1, x);
-  } else if (x <= 575) {
-    // the level number: no action
-  } else if (x <= 599) {
+    break;
+  case HIT_NEXT:
     next_level(ps, x);
-  } else {
+    break;
+  case HIT_QUIT:
     play_click(x);
     return 1;
   }

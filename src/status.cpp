@@ -1,6 +1,9 @@
 // The frame: the board, the status bar with its palette and buttons, the credits and the pointer.
+#include "status.h"
+
 #include "draw.h"
 #include "datids.h"
+#include "layout.h"
 #include "play.h"
 #include "timeloop.h"
 
@@ -49,17 +52,6 @@ static const char *const credits[] = {
 
 static_assert(sizeof credits / sizeof credits[0] == 40, "39 credit lines and the end marker");
 
-// Top-left corners of the status-bar items; the click regions are the same.
-constexpr int BAR_Y = 432;
-constexpr int PALETTE_STEP = 40;
-constexpr int BUTTON_X = 520;         // start, or the speed button
-constexpr int RIGHT_X = 600;          // reset/stop, or replay above back-to-editing
-constexpr int LEVEL_ROW_Y = 464;
-constexpr int PREV_X = 520;
-constexpr int NEXT_X = 576;
-constexpr int LEVEL_NUMBER_X = 572;   // right edge of the number
-constexpr int LEVEL_NUMBER_Y = 468;
-
 static BITMAP *sprite(int id)
 {
   return static_cast<BITMAP *>(dat[id].dat);
@@ -83,7 +75,9 @@ static int pulse_colour(int t)
   return COLOR_PULSE + ((t & 31) >> 2);
 }
 
-void draw_tile_and_sprite(int tile, int x, int y)
+// A tile kind as the palette and the pointer show it: its tile, and a ball's arrows or the eraser's
+// burst over it.
+static void draw_tile_and_sprite(int tile, int x, int y)
 {
   draw_tile(buffer, static_cast<unsigned char>(tile), 0, 0, x, y, logic_time);
   if (tile == CELL_EMPTY) {
@@ -99,46 +93,48 @@ static void draw_credits(int scroll)
 {
   int x1, y1, x2, y2;
   get_clip_rect(buffer, &x1, &y1, &x2, &y2);
-  set_clip_rect(buffer, x1, BAR_Y, x2, y2);
-  int centre = (sprite(DAT_CREDITS_FRAME)->w + BUTTON_X) >> 1;
+  set_clip_rect(buffer, x1, STATUS_BAR.y, x2, y2);
+  int centre = (sprite(DAT_CREDITS_FRAME)->w + RUN_BUTTON.x) >> 1;
   for (int i = 0; credits[i]; i++)
-    textout_centre_ex(buffer, font, credits[i], centre, 480 + 10 * i - (scroll >> 3), COLOR_CREDITS, -1);
+    textout_centre_ex(buffer, font, credits[i], centre, SCREEN_HEIGHT + 10 * i - (scroll >> 3), COLOR_CREDITS, -1);
   set_clip_rect(buffer, x1, 0, x2, y2);
-  plain(DAT_CREDITS_FRAME, 0, BAR_Y);
+  plain(DAT_CREDITS_FRAME, PALETTE_STRIP.x, PALETTE_STRIP.y);
 }
 
 static void draw_running_bar(const PLAY_STATE *ps)
 {
-  plain(ps->flags & PLAY_FAST ? DAT_BUTTON_FAST : DAT_BUTTON_NORMAL, BUTTON_X, BAR_Y);
+  plain(ps->flags & PLAY_FAST ? DAT_BUTTON_FAST : DAT_BUTTON_NORMAL, RUN_BUTTON.x, RUN_BUTTON.y);
   if (ps->flags & PLAY_SOLVED) {
     if (ps->flags & PLAY_CREDITS)
       draw_credits(ps->credits_scroll);
     else
-      plain(DAT_STATUS_SOLVED, 0, BAR_Y);
-    plain(DAT_BUTTON_REPLAY, RIGHT_X, BAR_Y);
-    plain(DAT_BUTTON_EDIT, RIGHT_X, BAR_Y + 16);
+      plain(DAT_STATUS_SOLVED, PALETTE_STRIP.x, PALETTE_STRIP.y);
+    plain(DAT_BUTTON_REPLAY, REPLAY_BUTTON.x, REPLAY_BUTTON.y);
+    plain(DAT_BUTTON_EDIT, EDIT_BUTTON.x, EDIT_BUTTON.y);
   } else {
-    plain(ps->flags & PLAY_FAILED ? DAT_STATUS_FAILED : DAT_STATUS_RUNNING, 0, BAR_Y);
-    plain(DAT_BUTTON_RESET, RIGHT_X, BAR_Y);
+    plain(ps->flags & PLAY_FAILED ? DAT_STATUS_FAILED : DAT_STATUS_RUNNING, PALETTE_STRIP.x, PALETTE_STRIP.y);
+    plain(DAT_BUTTON_RESET, RESET_BUTTON.x, RESET_BUTTON.y);
   }
 }
 
 static void draw_editing_bar(const PLAY_STATE *ps)
 {
   for (int i = 0; i < TILE_KINDS; i++) {
-    int x = PALETTE_STEP * i;
+    const RECT slot = palette_slot(i);
     color_map = ps->tile_count[i] ? nullptr : &light_table;
-    if (i == ps->current_tile) rectfill(buffer, x, BAR_Y, x + PALETTE_STEP - 1, 479, pulse_colour(logic_time));
-    draw_tile_and_sprite(i, x + 4, 430);
-    textprintf_right_ex(buffer, font, x + 36, 472, ps->tile_count[i] ? COLOR_NUMBER : COLOR_EXHAUSTED, -1,
-                        "%d", ps->tile_count[i]);
+    if (i == ps->current_tile)
+      rectfill(buffer, slot.x, slot.y, slot.x + slot.w - 1, slot.y + slot.h - 1, pulse_colour(logic_time));
+    // The tile's ground a little into the slot, its stock right-aligned under it.
+    draw_tile_and_sprite(i, slot.x + 4, slot.y - 2);
+    textprintf_right_ex(buffer, font, slot.x + 36, slot.y + 40, ps->tile_count[i] ? COLOR_NUMBER : COLOR_EXHAUSTED,
+                        -1, "%d", ps->tile_count[i]);
   }
   color_map = &light_table;
   if (ps->ball_and_hole_count)
-    plain(DAT_BUTTON_START, BUTTON_X, BAR_Y);
+    plain(DAT_BUTTON_START, RUN_BUTTON.x, RUN_BUTTON.y);
   else
-    dimmed(DAT_BUTTON_START, BUTTON_X, BAR_Y);
-  plain(DAT_BUTTON_RESET, RIGHT_X, BAR_Y);
+    dimmed(DAT_BUTTON_START, RUN_BUTTON.x, RUN_BUTTON.y);
+  plain(DAT_BUTTON_RESET, RESET_BUTTON.x, RESET_BUTTON.y);
 }
 
 void draw_the_game(PLAY_STATE *ps)
@@ -154,23 +150,25 @@ void draw_the_game(PLAY_STATE *ps)
     draw_editing_bar(ps);
   }
 
-  textprintf_right_ex(buffer, font, LEVEL_NUMBER_X, LEVEL_NUMBER_Y, COLOR_NUMBER, -1, "%d", ps->level_number);
+  // Right-aligned a little inside its place.
+  textprintf_right_ex(buffer, font, LEVEL_NUMBER.x + 28, LEVEL_NUMBER.y + 4, COLOR_NUMBER, -1, "%d",
+                      ps->level_number);
   color_map = &light_table;
   if (ps->level->prev)
-    plain(DAT_BUTTON_PREV, PREV_X, LEVEL_ROW_Y);
+    plain(DAT_BUTTON_PREV, PREV_BUTTON.x, PREV_BUTTON.y);
   else
-    dimmed(DAT_BUTTON_PREV, PREV_X, LEVEL_ROW_Y);
+    dimmed(DAT_BUTTON_PREV, PREV_BUTTON.x, PREV_BUTTON.y);
   if (ps->level_number >= ps->max_level)
-    dimmed(DAT_BUTTON_NEXT, NEXT_X, LEVEL_ROW_Y);
+    dimmed(DAT_BUTTON_NEXT, NEXT_BUTTON.x, NEXT_BUTTON.y);
   else
-    plain(DAT_BUTTON_NEXT, NEXT_X, LEVEL_ROW_Y);
-  plain(DAT_BUTTON_QUIT, RIGHT_X, LEVEL_ROW_Y);
+    plain(DAT_BUTTON_NEXT, NEXT_BUTTON.x, NEXT_BUTTON.y);
+  plain(DAT_BUTTON_QUIT, QUIT_BUTTON.x, QUIT_BUTTON.y);
 
-  if (!ps->game && my <= 431 && ps->current_tile != -1) {
+  if (!ps->game && my < STATUS_BAR.y && ps->current_tile != -1) {
     color_map = &light_table;
     draw_tile_and_sprite(ps->current_tile, mx + 8, my + 8);
   }
   plain(DAT_POINTER, mx, my);
 
-  blit(buffer, screen, 0, 0, 0, 0, 640, 480);
+  blit(buffer, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
 }

@@ -1,6 +1,8 @@
 // Frame tests: the status bar in each state, dimmed buttons, the palette, the pointer and the credits.
 #include "draw_fixture.h"
+#include "layout.h"
 #include "play.h"
+#include "status.h"
 #include "timeloop.h"
 
 #include <algorithm>
@@ -430,6 +432,34 @@ TEST(DrawCreditsArt, LinesNeverSpillOntoTheFrameOrTheButtons)
   EXPECT_GT(count_colour(buffer, COLOR_CREDITS, w, 432, 519, 479), 0);
   destroy_bitmap(plain);
   destroy_game(game);
+}
+
+}  // namespace
+
+namespace {
+
+// With the real artwork: each button's picture covers exactly the place that takes its clicks, and
+// the run's state and the credits frame stay within the palette's strip.
+TEST(DrawButtonsArt, PicturesCoverTheirClickPlaces)
+{
+  const struct {
+    int id;
+    RECT place;
+  } buttons[] = {
+    {DAT_BUTTON_START, RUN_BUTTON},     {DAT_BUTTON_NORMAL, RUN_BUTTON}, {DAT_BUTTON_FAST, RUN_BUTTON},
+    {DAT_BUTTON_RESET, RESET_BUTTON},   {DAT_BUTTON_REPLAY, REPLAY_BUTTON}, {DAT_BUTTON_EDIT, EDIT_BUTTON},
+    {DAT_BUTTON_PREV, PREV_BUTTON},     {DAT_BUTTON_NEXT, NEXT_BUTTON},  {DAT_BUTTON_QUIT, QUIT_BUTTON},
+  };
+  for (const auto &b : buttons) {
+    const BITMAP *p = static_cast<BITMAP *>(dat[b.id].dat);
+    EXPECT_EQ(p->w, b.place.w) << b.id;
+    EXPECT_EQ(p->h, b.place.h) << b.id;
+  }
+  for (int id : {DAT_STATUS_RUNNING, DAT_STATUS_SOLVED, DAT_STATUS_FAILED, DAT_CREDITS_FRAME}) {
+    const BITMAP *p = static_cast<BITMAP *>(dat[id].dat);
+    EXPECT_LE(p->w, PALETTE_STRIP.w) << id;
+    EXPECT_LE(p->h, PALETTE_STRIP.h) << id;
+  }
 }
 
 }  // namespace

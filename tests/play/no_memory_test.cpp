@@ -55,12 +55,12 @@ protected:
 TEST_F(NoMemory, StartWithoutABoardStaysInEditing)
 {
   fail_game_allocation = true;
-  click_at(&ps, 560, 440);
+  click_on(&ps, RUN_BUTTON);
   EXPECT_EQ(ps.game, nullptr);
   EXPECT_EQ(ps.flags, 0);
   ASSERT_EQ(sounds_played.size(), 1u);
   EXPECT_EQ(sounds_played[0], sample(DAT_SND_START, 128, 128));  // heard all the same
-  click_at(&ps, 560, 440);  // memory is back: the run starts
+  click_on(&ps, RUN_BUTTON);  // memory is back: the run starts
   EXPECT_NE(ps.game, nullptr);
 }
 
@@ -73,17 +73,17 @@ TEST_F(NoMemory, AReplayWithoutABoardLeavesEditingWithTheNextRunJudged)
   ps.game = create_game(grid);
   run_ticks(&ps, 1);
   ASSERT_EQ(ps.flags, PLAY_SOLVED);
-  click_at(&ps, 560, 440);  // fast
+  click_on(&ps, RUN_BUTTON);  // fast
   ASSERT_EQ(ps.flags, PLAY_SOLVED | PLAY_FAST);
 
   fail_game_allocation = true;
-  click_at(&ps, 620, 440);  // replay
+  click_on(&ps, REPLAY_BUTTON);
   EXPECT_EQ(ps.game, nullptr);
   EXPECT_EQ(ps.flags, PLAY_FAST);  // the outcome is gone, the speed stays as it is
 
   // The next run, from the edited grid with its hole, is judged again.
   sounds_played.clear();
-  click_at(&ps, 560, 440);
+  click_on(&ps, RUN_BUTTON);
   ASSERT_NE(ps.game, nullptr);
   ps.game->n_holes = 0;
   run_ticks(&ps, 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "layout.h"
 #include "play.h"
 
 // ---- Levels -------------------------------------------------------------------------------------
@@ -29,9 +30,11 @@ struct LEVEL_LIST {
   int count() const { return (int)levels.size(); }
 };
 
-// Pixel at the middle of board cell (cx, cy).
-inline int cell_px(int cx) { return 32 * cx + 16; }
-inline int cell_py(int cy) { return 12 + 28 * cy + 14; }
+// Pixel at the middle of board cell (cx, cy), and of a rectangle of the status bar.
+inline int cell_px(int cx) { return cell_x(cx) + CELL_W / 2; }
+inline int cell_py(int cy) { return cell_y(cy) + CELL_H / 2; }
+inline int mid_x(RECT r) { return r.x + r.w / 2; }
+inline int mid_y(RECT r) { return r.y + r.h / 2; }
 
 // ---- Sounds -------------------------------------------------------------------------------------
 
@@ -106,5 +109,7 @@ int run_ticks(PLAY_STATE *ps, int n);
 // Presses button bits b at (x, y) for one tick and releases for one tick; returns the result of the
 // press tick (the release tick is not run when the press quits).
 int click_at(PLAY_STATE *ps, int x, int y, int b = 1);
+// The same at the middle of r.
+inline int click_on(PLAY_STATE *ps, RECT r, int b = 1) { return click_at(ps, mid_x(r), mid_y(r), b); }
 
 #endif

@@ -245,7 +245,7 @@ TEST_F(Play, EmptyStockAllowsNoEditing)
   use_levels({empty_level({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
   SNAPSHOT before = snapshot(ps);
   click_at(&ps, cell_px(5), cell_py(5));
-  click_at(&ps, 60, 450);  // palette, kind 1
+  click_on(&ps, palette_slot(1));
   EXPECT_TRUE(snapshot(ps) == before);
   EXPECT_TRUE(sounds_played.empty());
 }
@@ -304,7 +304,7 @@ TEST_F(Play, UsingUpAKindMovesTheSelectionOnCyclicallyWithItsTone)
 {
   use_levels({empty_level({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0})});
   ASSERT_EQ(ps.current_tile, 2);
-  click_at(&ps, 10 * 40 + 5, 460);  // palette: kind 10
+  click_on(&ps, palette_slot(10));
   ASSERT_EQ(ps.current_tile, 10);
   sounds_played.clear();
 
@@ -458,17 +458,17 @@ TEST_F(Play, StartNeedsABallOrAHoleOnTheEditedBoard)
 {
   use_levels({empty_level({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0})});
   ASSERT_EQ(ps.ball_and_hole_count, 0);
-  click_at(&ps, 560, 440);
+  click_on(&ps, RUN_BUTTON);
   EXPECT_EQ(ps.game, nullptr);
   EXPECT_TRUE(sounds_played.empty());
 
-  click_at(&ps, 10 * 40, 440);  // kind 10
+  click_on(&ps, palette_slot(10));
   click_at(&ps, cell_px(7), cell_py(7));
   EXPECT_EQ(ps.ball_and_hole_count, 1);
   click_at(&ps, cell_px(7), cell_py(7));  // and erased again
   EXPECT_EQ(ps.ball_and_hole_count, 0);
   sounds_played.clear();
-  click_at(&ps, 560, 440);
+  click_on(&ps, RUN_BUTTON);
   EXPECT_EQ(ps.game, nullptr);
   EXPECT_TRUE(sounds_played.empty());
 
@@ -476,7 +476,7 @@ TEST_F(Play, StartNeedsABallOrAHoleOnTheEditedBoard)
   click_at(&ps, cell_px(7), cell_py(7));
   ASSERT_EQ(ps.ball_and_hole_count, 1);
   sounds_played.clear();
-  press(560, 440);
+  press(mid_x(RUN_BUTTON), mid_y(RUN_BUTTON));
   ASSERT_NE(ps.game, nullptr);
   EXPECT_EQ(state_of(ps), RUNNING);
   EXPECT_EQ(ps.game->n_holes, 1);
@@ -723,7 +723,7 @@ TEST_F(Play, FailedSoundsOncePerRunAndSolvedIsStillTested)
   EXPECT_SOUNDS(std::vector<SOUND_EVENT>{SOLVED_SOUND}, interface_sounds());
 
   // The next run may fail again, with its sound.
-  click_at(&ps, 620, 455);  // back to editing
+  click_on(&ps, EDIT_BUTTON);
   sounds_played.clear();
   start_board(false, true);
   run_ticks(&ps, 2);
@@ -775,7 +775,7 @@ TEST_F(Play, CreditsScrollWrapsAndGoesOnThroughAReplay)
 
   ps.credits_scroll = 100;
   sounds_played.clear();
-  press(620, 440);  // replay
+  press(mid_x(REPLAY_BUTTON), mid_y(REPLAY_BUTTON));
   run_ticks(&ps, 40);
   EXPECT_EQ(state_of(ps), CREDITS);
   EXPECT_EQ(ps.credits_scroll, 141);
@@ -789,29 +789,29 @@ TEST_F(Play, SpeedStaysThroughAReplayAndReturnsToNormalOnLeaving)
   run_in_loop([&] {
     use_levels({LEVEL_ROLLING, LEVEL_ROLLING});
     make_state(SOLVED);
-    click_at(&ps, 560, 440);
+    click_on(&ps, RUN_BUTTON);
     EXPECT_EQ(speeds_set, std::vector<int>{SPEED_FAST});
     EXPECT_TRUE(ps.flags & PLAY_FAST);
 
-    click_at(&ps, 620, 440);  // replay
+    click_on(&ps, REPLAY_BUTTON);
     EXPECT_TRUE(ps.flags & PLAY_FAST);
     EXPECT_EQ(speeds_set, std::vector<int>{SPEED_FAST});
 
-    click_at(&ps, 560, 440);  // off again, and on
-    click_at(&ps, 560, 440);
+    click_on(&ps, RUN_BUTTON);  // off again, and on
+    click_on(&ps, RUN_BUTTON);
     EXPECT_EQ(speeds_set, std::vector<int>({SPEED_FAST, SPEED_NORMAL, SPEED_FAST}));
 
     speeds_set.clear();
-    click_at(&ps, 620, 455);  // back to editing
+    click_on(&ps, EDIT_BUTTON);
     EXPECT_EQ(ps.flags, 0);
     EXPECT_EQ(speeds_set, std::vector<int>{SPEED_NORMAL});
 
     // A level change from a fast run also restores the rate.
-    click_at(&ps, 560, 440);  // start
-    click_at(&ps, 560, 440);  // fast
+    click_on(&ps, RUN_BUTTON);  // start
+    click_on(&ps, RUN_BUTTON);  // fast
     ASSERT_EQ(state_of(ps), RUNNING);
     speeds_set.clear();
-    click_at(&ps, 590, 470);
+    click_on(&ps, NEXT_BUTTON);
     EXPECT_EQ(ps.level_number, 2);
     EXPECT_EQ(ps.flags, 0);
     EXPECT_EQ(speeds_set, std::vector<int>{SPEED_NORMAL});

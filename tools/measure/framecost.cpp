@@ -13,6 +13,7 @@
 #include "levels.h"
 #include "media.h"
 #include "play.h"
+#include "status.h"
 #include "propag.h"
 #include "timeloop.h"
 

@@ -6,6 +6,7 @@
 #include "levels.h"
 #include "media.h"
 #include "play.h"
+#include "status.h"
 #include "propag.h"
 #include "timeloop.h"
 
