@@ -171,8 +171,9 @@ void print_summary(const std::vector<int> &numbers, const std::vector<RATED> &ra
     if (rated[i].nearest_cells < 20) within_20++;
   }
   if (closest >= 0)
-    printf("nearest: levels %d and %d (%d cells), within 20 cells of another level: %d\n", numbers[closest],
-           rated[closest].nearest, rated[closest].nearest_cells, within_20);
+    printf("nearest: levels %d and %d (%d %s), within 20 cells of another level: %d\n", numbers[closest],
+           rated[closest].nearest, rated[closest].nearest_cells, rated[closest].nearest_cells == 1 ? "cell" : "cells",
+           within_20);
 }
 
 }  // namespace

@@ -5,21 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include "game.h"
 #include "levels.h"
 #include "play.h"
-#include "propag.h"
+#include "run_loop.h"
 #include "sound.h"
 #include "tool.h"
-
-constexpr int RUN_TICK_LIMIT = 100000;
-
-// Level-file characters of the tile kinds 0..12.
-static const char tile_chars[] = ".#%/\\*^xolrud";
-// Trace characters of the cell codes 0..25: held balls in capitals, explosions and detonating bombs by phase.
-static const char cell_chars[] = ".#%/\\*^xolrudLRUDO01234567";
 
 struct PLACEMENT {
   const char *text;
@@ -58,16 +50,16 @@ static bool parse_placement(const char *text, PLACEMENT *p)
   std::string xs(text, c1 - text), ys(c1 + 1, c2 - c1 - 1);
   if (!parse_int(xs.c_str(), INT_MIN, INT_MAX, &p->x) || !parse_int(ys.c_str(), INT_MIN, INT_MAX, &p->y)) return false;
   if (c2[1] == '\0' || c2[2] != '\0') return false;
-  const char *k = strchr(tile_chars, c2[1]);
-  if (!k) return false;
+  int kind = level_cell_code(static_cast<unsigned char>(c2[1]));
+  if (kind < 0) return false;
   p->text = text;
-  p->kind = static_cast<int>(k - tile_chars);
+  p->kind = kind;
   return true;
 }
 
 static char cell_char(unsigned char code)
 {
-  return code < CELL_CODES ? cell_chars[code] : '?';
+  return code < CELL_CODES ? board_cell_char(code) : '?';
 }
 
 static void print_trace(int tick, const GAME *game)
@@ -90,21 +82,6 @@ static void print_trace(int tick, const GAME *game)
   putchar('\n');
 }
 
-// Everything the board's future depends on.
-static std::string board_state(const GAME *game)
-{
-  std::string s(reinterpret_cast<const char *>(game->top), BOARD_CELLS);
-  s.append(reinterpret_cast<const char *>(game->under), BOARD_CELLS);
-  for (const FLYING_BALL *b = game->flying; b; b = b->next) {
-    const char node[4] = {static_cast<char>(b->x), static_cast<char>(b->y), static_cast<char>(b->air_time),
-                          static_cast<char>(b->direction)};
-    s.append(node, 4);
-  }
-  s.append(reinterpret_cast<const char *>(&game->n_balls), sizeof game->n_balls);
-  s.append(reinterpret_cast<const char *>(&game->n_holes), sizeof game->n_holes);
-  return s;
-}
-
 static const char *edit_refusal(EDIT_RESULT r)
 {
   switch (r) {
@@ -124,52 +101,45 @@ static int usage_error(const char *fmt, const char *arg)
   return 2;
 }
 
+struct RUN_PRINT {
+  bool trace, sounds;
+  std::vector<SOUND_EVENT> played;
+};
+
+static void before_tick(void *context, int, const GAME *)
+{
+  static_cast<RUN_PRINT *>(context)->played.clear();
+}
+
+static void after_tick(void *context, int tick, const GAME *game)
+{
+  RUN_PRINT *p = static_cast<RUN_PRINT *>(context);
+  if (p->sounds)
+    for (const SOUND_EVENT &e : p->played) printf("sound %d %d %d %d\n", tick, e.object, e.volume, e.pan);
+  if (p->trace) print_trace(tick, game);
+}
+
 // Plays the board; returns the exit status.
 static int run_board(GAME *game, bool fixed_ticks, int ticks, bool trace, bool sounds)
 {
-  std::vector<SOUND_EVENT> played;
-  recorded_sounds = &played;
+  RUN_PRINT print{trace, sounds, {}};
+  recorded_sounds = &print.played;
   SOUND_HOOKS hooks = {record_sound, nullptr};
   set_sound_hooks(&hooks);
 
-  std::unordered_map<std::string, int> seen;
-  if (!fixed_ticks) seen.emplace(board_state(game), 0);
   if (trace) print_trace(0, game);
-
-  int limit = fixed_ticks ? ticks : RUN_TICK_LIMIT;
-  int decided_at = 0;
-  bool solved = false;
-  int repeats_from = -1;
-  int tick = 0;
-  while (tick < limit) {
-    tick++;
-    played.clear();
-    propagate_game(game);
-    if (sounds)
-      for (const SOUND_EVENT &e : played) printf("sound %d %d %d %d\n", tick, e.object, e.volume, e.pan);
-    if (trace) print_trace(tick, game);
-    if (!decided_at) {
-      if (game->n_holes == 0) {
-        decided_at = tick;
-        solved = true;
-      } else if (game->n_balls == 0) {
-        decided_at = tick;
-      }
-    }
-    if (fixed_ticks) continue;
-    if (decided_at) break;
-    if (game->phase == 0) {
-      auto found = seen.emplace(board_state(game), tick);
-      if (!found.second) {
-        repeats_from = found.first->second;
-        break;
-      }
-    }
+  RUN_OPTIONS options;
+  options.fixed_ticks = fixed_ticks ? ticks : -1;
+  options.before_tick = before_tick;
+  options.after_tick = after_tick;
+  options.context = &print;
+  RUN_END r = run_game(game, 1, options);
+  switch (r.outcome) {
+  case RUN_SOLVED: printf("solved at tick %d\n", r.tick); break;
+  case RUN_FAILED: printf("failed at tick %d\n", r.tick); break;
+  case RUN_REPEATS: printf("unsolved: repeats from tick %d\n", r.tick); break;
+  default: printf("unsolved after %d ticks\n", r.tick); break;
   }
-
-  if (decided_at) printf("%s at tick %d\n", solved ? "solved" : "failed", decided_at);
-  else if (repeats_from >= 0) printf("unsolved: repeats from tick %d\n", repeats_from);
-  else printf("unsolved after %d ticks\n", tick);
 
   set_sound_hooks(nullptr);
   recorded_sounds = nullptr;
@@ -232,19 +202,14 @@ int run_command(int argc, char **argv)
   for (int n = 1; n < level_number; n++) level = level->next;
 
   PLAY_STATE ps;
-  memset(&ps, 0, sizeof ps);
-  ps.level = level;
-  ps.n_levels = n_levels;
+  init_play_state(&ps, level, n_levels);
   ps.level_number = ps.max_level = level_number;
-  ps.game = nullptr;
-  ps.prev_mouse_b = -1;
-  init_level(&ps);
 
   for (const PLACEMENT &p : placements) {
     const char *why = nullptr;
     char no_stock[64];
     if (ps.tile_count[p.kind] == 0) {
-      snprintf(no_stock, sizeof no_stock, "the stock of '%c' is empty", tile_chars[p.kind]);
+      snprintf(no_stock, sizeof no_stock, "the stock of '%c' is empty", level_cell_char(p.kind));
       why = no_stock;
     } else {
       ps.current_tile = p.kind;

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "game.h"
@@ -61,26 +60,6 @@ static void note_reads(const GAME *game, CELL_SET *read)
   }
   for (const FLYING_BALL *b = game->flying; b; b = b->next)
     add_with_neighbours(read, b->x + BOARD_W * b->y, false);
-}
-
-// The whole state that decides how a run goes on, for spotting a board that comes back. The under
-// layer counts only where the top shows a ball, an explosion or a detonating bomb: elsewhere it is
-// stale and never read.
-static std::string game_state(const GAME *game)
-{
-  std::string s(reinterpret_cast<const char *>(game->top), BOARD_CELLS);
-  for (int i = 0; i < BOARD_CELLS; i++) {
-    unsigned char c = game->top[i];
-    bool kept = (c >= CELL_BALL_LEFT && c <= CELL_BALL_DOWN_HELD) || c >= CELL_EXPLOSION;
-    s.push_back(kept ? char(game->under[i]) : 0);
-  }
-  for (const FLYING_BALL *b = game->flying; b; b = b->next) {
-    s.push_back(char(b->x));
-    s.push_back(char(b->y));
-    s.push_back(char(b->air_time));
-    s.push_back(char(b->direction));
-  }
-  return s;
 }
 
 // A tick with work to do: the look-ahead, the explosions steps and the move. The other ticks only
@@ -147,83 +126,55 @@ static GAME *game_from_snapshot(const SNAPSHOT &snap)
   return game;
 }
 
-// Runs a GAME from the given tick on until the outcome is decided; destroys it.
-static RUN_RESULT run_game(GAME *game, int first_tick, const CELL_SET &read_before, int tick_limit,
-                           RECORDING *rec)
+// What a solver run keeps while it goes: what the rules can have read, and for a recording the
+// board at every cycle start and the first tick that may read each cell.
+struct WATCH {
+  CELL_SET read;
+  RECORDING *rec;
+};
+
+static void watch_tick(void *context, int tick, const GAME *game)
 {
-  RUN_RESULT r;
-  r.read = read_before;
-  r.tick = first_tick - 1;
+  WATCH *w = static_cast<WATCH *>(context);
+  RECORDING *rec = w->rec;
+  if (rec && game->phase == 0) {
+    rec->snapshots.emplace_back();
+    take_snapshot(game, tick, w->read, &rec->snapshots.back());
+  }
+  if (!working_phase(game->phase)) return;
+  if (!rec) {
+    note_reads(game, &w->read);
+    return;
+  }
+  CELL_SET now;
+  memset(&now, 0, sizeof now);
+  note_reads(game, &now);
+  for (int k = 0; k < int(sizeof now.bits / sizeof now.bits[0]); k++) {
+    uint64_t fresh = now.bits[k] & ~w->read.bits[k];
+    for (; fresh; fresh &= fresh - 1) rec->first_read[64 * k + __builtin_ctzll(fresh)] = tick;
+    w->read.bits[k] |= now.bits[k];
+  }
+}
+
+// Runs a GAME from the given tick on until the outcome is decided; destroys it.
+static RUN_RESULT run_solver_game(GAME *game, int first_tick, const CELL_SET &read_before, RECORDING *rec)
+{
+  WATCH w{read_before, rec};
   if (rec) {
     rec->snapshots.clear();
     memset(rec->first_read, 0, sizeof rec->first_read);
   }
-  std::vector<std::string> seen_states;
-  std::vector<int> seen_ticks;
-  std::unordered_multimap<size_t, int> seen_at;  // hash -> index into seen_states
-  for (int tick = first_tick;; tick++) {
-    if (rec && game->phase == 0) {
-      rec->snapshots.emplace_back();
-      take_snapshot(game, tick, r.read, &rec->snapshots.back());
-    }
-    if (working_phase(game->phase)) {
-      if (rec) {
-        CELL_SET now;
-        memset(&now, 0, sizeof now);
-        note_reads(game, &now);
-        for (int w = 0; w < int(sizeof now.bits / sizeof now.bits[0]); w++) {
-          uint64_t fresh = now.bits[w] & ~r.read.bits[w];
-          for (; fresh; fresh &= fresh - 1) rec->first_read[64 * w + __builtin_ctzll(fresh)] = tick;
-          r.read.bits[w] |= now.bits[w];
-        }
-      } else {
-        note_reads(game, &r.read);
-      }
-    }
-    propagate_game(game);
-    r.tick = tick;
-    if (game->n_holes == 0) {
-      r.outcome = RUN_SOLVED;
-      break;
-    }
-    if (game->n_balls == 0) {
-      r.outcome = RUN_FAILED;
-      break;
-    }
-    if (game->n_holes > game->n_balls) {
-      r.outcome = RUN_HOPELESS;
-      break;
-    }
-    if (game->phase == 0) {
-      std::string st = game_state(game);
-      size_t h = std::hash<std::string>{}(st);
-      int repeated = -1;
-      auto range = seen_at.equal_range(h);
-      for (auto it = range.first; it != range.second; ++it)
-        if (seen_states[it->second] == st) {
-          repeated = it->second;
-          break;
-        }
-      if (repeated >= 0) {
-        r.outcome = RUN_REPEATS;
-        r.tick = seen_ticks[repeated];
-        break;
-      }
-      seen_at.emplace(h, int(seen_states.size()));
-      seen_states.push_back(std::move(st));
-      seen_ticks.push_back(tick);
-    }
-    if (tick >= tick_limit) {
-      r.outcome = RUN_TOO_LONG;
-      break;
-    }
-  }
+  RUN_OPTIONS options;
+  options.stop_hopeless = true;
+  options.before_tick = watch_tick;
+  options.context = &w;
+  RUN_END r = run_game(game, first_tick, options);
   destroy_game(game);
-  return r;
+  return RUN_RESULT{r.outcome, r.tick, w.read};
 }
 
 // From the start button on; with a recording when rec is given.
-static RUN_RESULT run_grid_recorded(const unsigned char *grid, int tick_limit, RECORDING *rec)
+static RUN_RESULT run_grid_recorded(const unsigned char *grid, RECORDING *rec)
 {
   RUN_RESULT r;
   memset(&r.read, 0, sizeof r.read);
@@ -247,12 +198,12 @@ static RUN_RESULT run_grid_recorded(const unsigned char *grid, int tick_limit, R
     destroy_game(game);
     return r;
   }
-  return run_game(game, 1, r.read, tick_limit, rec);
+  return run_solver_game(game, 1, r.read, rec);
 }
 
-RUN_RESULT run_grid(const unsigned char *grid, int tick_limit)
+RUN_RESULT run_grid(const unsigned char *grid)
 {
-  return run_grid_recorded(grid, tick_limit, nullptr);
+  return run_grid_recorded(grid, nullptr);
 }
 
 bool solver_restarts = true;
@@ -294,11 +245,7 @@ bool apply_clicks(LEVEL *level, const std::vector<CLICK> &clicks, unsigned char 
                   int *ball_and_hole_count)
 {
   PLAY_STATE ps;
-  memset(&ps, 0, sizeof ps);
-  ps.level = level;
-  ps.n_levels = 1;
-  ps.level_number = ps.max_level = 1;
-  init_level(&ps);
+  init_play_state(&ps, level, 1);
   bool ok = true;
   for (const CLICK &c : clicks) {
     // The player picks any kind still in stock from the palette before clicking.
@@ -403,7 +350,7 @@ static RUN_RESULT run_edit(const SEARCH &s, const unsigned char *grid, const EDI
   if (!game) return run_grid(grid);
   game->top[edit.cell] = (unsigned char)edit.code;
   if (edit.code == CELL_HOLE) game->n_holes++;
-  return run_game(game, snap->tick, snap->read, RUN_TICK_LIMIT, nullptr);
+  return run_solver_game(game, snap->tick, snap->read, nullptr);
 }
 
 // Tries the set parent + edit, of the given total tiles.
@@ -480,7 +427,7 @@ static void grow(SEARCH &s, int tiles, int cost)
     if (solver_restarts) {
       unsigned char grid[BOARD_CELLS];
       apply_clicks(s.level, edit_clicks(s.level, n.edits), grid, nullptr);
-      run_grid_recorded(grid, RUN_TICK_LIMIT, &rec);
+      run_grid_recorded(grid, &rec);
     }
     for (int y = 1; y < BOARD_H - 1; y++)
       for (int x = 1; x < BOARD_W - 1; x++) {

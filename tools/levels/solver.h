@@ -7,15 +7,7 @@
 #include <vector>
 
 #include "levels.h"
-
-enum RUN_OUTCOME {
-  RUN_SOLVED,       // every hole filled
-  RUN_FAILED,       // no ball left with holes left
-  RUN_HOPELESS,     // fewer balls than unfilled holes: it can only fail
-  RUN_REPEATS,      // the board came back to an earlier state: it never ends
-  RUN_TOO_LONG,     // still going at the tick limit
-  RUN_NOT_STARTED   // no ball and no hole on the board: the start button does nothing
-};
+#include "run_loop.h"
 
 // Cells that a run may have looked at, one bit per board cell.
 struct CELL_SET {
@@ -30,10 +22,9 @@ struct RUN_RESULT {
   CELL_SET read;     // every cell the board's rules can have read before the outcome was decided
 };
 
-constexpr int RUN_TICK_LIMIT = 16 * 4000;
-
-// Runs a grid from the start button on, as the game does, until the outcome is decided.
-RUN_RESULT run_grid(const unsigned char *grid, int tick_limit = RUN_TICK_LIMIT);
+// Runs a grid from the start button on, as run does, until the outcome is decided; a board with
+// fewer balls than holes is given up on at once (it can only fail).
+RUN_RESULT run_grid(const unsigned char *grid);
 
 // One change to a cell of the level as loaded: its final code. On an empty cell that is one tile
 // of that kind; on any other cell (not a hole) the eraser, plus a tile of the new kind unless the
