@@ -6,25 +6,20 @@ if [ -z "$BUILD" ]; then
   bash "$root/scripts/build.sh" build -DORVANE_TESTS=OFF >/dev/null
   BUILD="$root/build"
 fi
+. "$root/scripts/private-x.sh"
 M_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvane-measure.XXXXXX")
-M_XVFB=
 M_PIDS=()
 m_cleanup() {
   local p
   for p in ${M_PIDS[@]+"${M_PIDS[@]}"}; do kill -9 "$p" 2>/dev/null || true; done
-  [ -n "$M_XVFB" ] && kill "$M_XVFB" 2>/dev/null || true
+  x_stop
   rm -rf "$M_TMP"
 }
 trap m_cleanup EXIT
 
-# A 640x480 screen of its own; the game's window fills it.
+# The game's window fills the private server's screen.
 m_start_x() {
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$M_TMP/display" >"$M_TMP/xvfb.log" 2>&1 &
-  M_XVFB=$!
-  local i
-  for i in $(seq 100); do [ -s "$M_TMP/display" ] && break; sleep 0.1; done
-  [ -s "$M_TMP/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$M_TMP/display")"
+  x_start "$M_TMP" || { echo "$X_ERROR" >&2; exit 1; }
 }
 
 # The game's working directory: the data file, the level file, a private Allegro configuration, and

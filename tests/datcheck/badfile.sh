@@ -5,10 +5,10 @@ set -u
 case_name=$1
 : "${ORVANE:?}" "${ORVANE_DAT:?}" "${DATBREAK:?}" "${LEVELS:?}"
 
+. "$(dirname "$0")/../../scripts/private-x.sh"
 tmp=$(mktemp -d)
-xpid=""
 cleanup() {
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  x_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -18,15 +18,7 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xpid" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$tmp/display")"
+x_start "$tmp" || fail "$X_ERROR"
 
 # The message box is a stand-in that records its text (the last argument) and returns at once.
 mkdir -p "$tmp/run" "$tmp/bin" "$tmp/cfg" "$tmp/home"

@@ -2,14 +2,14 @@
 # its audio captured to a file, and bounded waits on what the window shows.
 # Needs: BUILD (the build tree with orvane and orvane.dat), and the caller's `set -eu`.
 
+. "$E2E_DIR/../../scripts/private-x.sh"
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e.XXXXXX")
-XVFB_PID=
 GAME_PID=
 GAME_STATUS=
 
 e2e_cleanup() {
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  x_stop
   [ -n "${KEEP_E2E:-}" ] || rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -19,26 +19,8 @@ fail() {
   exit 1
 }
 
-# A 640x480 screen, so that the full-screen picture fills it and window coordinates are screen ones;
-# -noreset, as a server resets when its last client leaves, and a game connecting then cannot start.
 start_xvfb() {
-  exec 3>"$E2E_TMP/display"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  exec 3>&-
-  local i
-  for i in $(seq 100); do
-    [ -s "$E2E_TMP/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-  # The display number is written before the server takes clients: wait until it answers.
-  for i in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "Xvfb on $DISPLAY does not answer"
+  x_start "$E2E_TMP" || fail "$X_ERROR"
 }
 
 # A scratch working directory with the data file and a level file; audio goes to $E2E_TMP/audio.raw.

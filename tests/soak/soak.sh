@@ -16,11 +16,12 @@ if [ -z "$BUILD" ]; then
   BUILD="$root/build"
 fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvane-soak.XXXXXX")
-xpid= gpid= spid=
+. "$root/scripts/private-x.sh"
+gpid= spid=
 cleanup() {
   [ -n "$spid" ] && kill "$spid" 2>/dev/null || true
   [ -n "$gpid" ] && kill -9 "$gpid" 2>/dev/null || true
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  x_stop
   [ -n "${KEEP_SOAK:-}" ] || rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -29,11 +30,7 @@ fail() { echo "soak: FAIL: $*" >&2; exit 1; }
 # The counting shim, built against the installed library (no sanitizers: it is preloaded).
 cc -O2 -shared -fPIC -o "$tmp/tickcount.so" "$root/tests/soak/tickcount.c" -ldl -lpthread
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$tmp/display")"
+x_start "$tmp" || fail "$X_ERROR"
 
 run="$tmp/run"
 mkdir -p "$run" "$tmp/bin" "$tmp/home"

@@ -5,12 +5,12 @@ set -u
 case_name=$1
 : "${ORVANE:?}" "${ORVANE_DAT:?}"
 
+. "$(dirname "$0")/../../scripts/private-x.sh"
 tmp=$(mktemp -d)
-xpid=""
 gpid=""
 cleanup() {
   [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  x_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -23,19 +23,9 @@ fail() {
   exit 1
 }
 
-# A private X server on a free display number; the game needs one for everything past the command
-# line. -noreset: a server resets when its last client leaves (an xdotool call, say), and a game
-# connecting during the reset cannot start.
+# A private X server: the game needs one for everything past the command line.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-  xpid=$!
-  for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    kill -0 "$xpid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-    sleep 0.1
-  done
-  [ -s "$tmp/display" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$(head -n1 "$tmp/display")"
+  x_start "$tmp" || fail "$X_ERROR"
 }
 
 # The game runs in $tmp/run from a copy of its own: Allegro keeps its configuration beside the
