@@ -362,15 +362,27 @@ TEST_F(DatcheckTest, BadModulesFail)
   }
 }
 
-TEST(DatcheckTypes, EveryIndexHasItsType)
+// The check requires of each object the type that the game uses it as: drawn, played, started as
+// the music, set as the palette.
+TEST(DatcheckTypes, EachObjectHasTheTypeTheGameUsesItAs)
 {
   auto id = [](const char *s) { return (unsigned)s[0] << 24 | s[1] << 16 | s[2] << 8 | s[3]; };
-  for (int i = 0; i < DAT_COUNT; i++) {
-    const char *want = i < DAT_SND_START ? "BMP " : i < DAT_MUSIC ? "SAMP" : i == DAT_MUSIC ? "IT  " : "PAL ";
-    EXPECT_EQ(datafile_object_type(i), id(want)) << i;
-  }
-  EXPECT_EQ(datafile_object_type(-1), 0u);
-  EXPECT_EQ(datafile_object_type(DAT_COUNT), 0u);
+  const struct {
+    const char *type;
+    std::vector<int> objects;
+  } uses[] = {
+    {"BMP ", {DAT_ARROW_LEFT, DAT_ARROW_DOWN, DAT_BALL_VERTICAL, DAT_BALL_HORIZONTAL + DAT_BALL_FRAMES - 1,
+              DAT_FLOOR, DAT_BOMB + DAT_BOMB_FRAMES - 1, DAT_BUTTON_PREV, DAT_BUTTON_RESET,
+              DAT_EXPLOSION + DAT_EXPLOSION_FRAMES - 1, DAT_CREDITS_FRAME, DAT_POINTER, DAT_SHADOW, DAT_WALL,
+              DAT_BRICK}},
+    {"SAMP", {DAT_SND_START, DAT_SND_LAUNCH, DAT_SND_BOUNCE, DAT_SND_DROP, DAT_SND_CLICK, DAT_SND_DEFLECT,
+              DAT_SND_EXPLOSION, DAT_SND_SOLVED, DAT_SND_FAILED, DAT_SND_TONE}},
+    {"IT  ", {DAT_MUSIC}},
+    {"PAL ", {DAT_GAME_PALETTE}},
+  };
+  for (const auto &u : uses)
+    for (int i : u.objects) EXPECT_EQ(datafile_object_type(i), id(u.type)) << u.type << " " << i;
+  for (int i : {-1, DAT_COUNT, DAT_COUNT + 1}) EXPECT_EQ(datafile_object_type(i), 0u) << i;
 }
 
 TEST(DatcheckReason, LongReasonIsCutAndTerminated)

@@ -1,5 +1,6 @@
 // Board renderer tests: placements, animation frames, painter's order, airborne balls and their sort.
 #include "draw_fixture.h"
+#include "layout.h"
 
 #include <algorithm>
 #include <array>
@@ -161,33 +162,39 @@ TEST_F(DrawBoard, ExplosionFramesStartAtTheirOwnPhase)
 
 // --- the ground -------------------------------------------------------------------------------
 
-TEST_F(DrawBoard, TilesStandAtTheirHeights)
+// Each code's ground, at the size of its real picture: whatever the picture's height (walls and
+// bricks stand up out of their cell), it rests on the bottom of its cell and fills the cell's width.
+TEST_F(DrawBoard, EveryGroundRestsOnItsCell)
 {
-  struct CASE { int code, object, dy; } cases[] = {
-    {CELL_WALL, DAT_WALL, 0},
-    {CELL_BRICK, DAT_BRICK, 0},
-    {CELL_DEFLECT_UP_RIGHT, DAT_DEFLECT_UP_RIGHT, 12},
-    {CELL_DEFLECT_DOWN_RIGHT, DAT_DEFLECT_DOWN_RIGHT, 12},
-    {CELL_BOMB, DAT_FLOOR, 12},
-    {CELL_RAMP, DAT_RAMP, 12},
-    {CELL_PIT, DAT_PIT, 12},
-    {CELL_HOLE, DAT_HOLE, 12},
-    {CELL_HOLE_FILLED, DAT_HOLE_FILLED, 12},
-    {CELL_EMPTY, DAT_FLOOR, 12},
-    {CELL_BALL_UP, DAT_FLOOR, 12},
-    {CELL_EXPLOSION, DAT_FLOOR, 12},
-    {CELL_DETONATING + 3, DAT_FLOOR, 12},
-    {200, DAT_FLOOR, 12},
+  struct CASE { int code, object; } cases[] = {
+    {CELL_WALL, DAT_WALL},
+    {CELL_BRICK, DAT_BRICK},
+    {CELL_DEFLECT_UP_RIGHT, DAT_DEFLECT_UP_RIGHT},
+    {CELL_DEFLECT_DOWN_RIGHT, DAT_DEFLECT_DOWN_RIGHT},
+    {CELL_BOMB, DAT_FLOOR},
+    {CELL_RAMP, DAT_RAMP},
+    {CELL_PIT, DAT_PIT},
+    {CELL_HOLE, DAT_HOLE},
+    {CELL_HOLE_FILLED, DAT_HOLE_FILLED},
+    {CELL_EMPTY, DAT_FLOOR},
+    {CELL_BALL_UP, DAT_FLOOR},
+    {CELL_EXPLOSION, DAT_FLOOR},
+    {CELL_DETONATING + 3, DAT_FLOOR},
+    {200, DAT_FLOOR},
   };
+  const int c = 5, r = 6;
   for (const CASE &k : cases) {
     SCOPED_TRACE(k.code);
+    const BITMAP *real = art.before(k.object);
     TestArt own;
-    own.set(k.object, 32, 28, 120);
+    own.set(k.object, real->w, real->h, 120);
     clear_to_color(buffer, BG);
-    draw_tile(buffer, static_cast<unsigned char>(k.code), 5, 6, 160, 168, 0);
+    draw_tile(buffer, static_cast<unsigned char>(k.code), c, r, cell_x(c), cell_y(r) - TILE_RISE, 0);
     BOX b = find_colour(buffer, 120);
-    EXPECT_EQ(b.x0, 160);
-    EXPECT_EQ(b.y0, 168 + k.dy);
+    EXPECT_EQ(b.x0, cell_x(c));
+    EXPECT_EQ(b.x1, cell_x(c) + CELL_W - 1);
+    EXPECT_EQ(b.y1, cell_y(r) + CELL_H - 1);
+    EXPECT_GE(real->h, CELL_H);
   }
 }
 

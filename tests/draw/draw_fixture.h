@@ -58,6 +58,9 @@ public:
     return b;
   }
 
+  // The picture of id in the data file that was in place before this one.
+  const BITMAP *before(int id) const { return static_cast<const BITMAP *>(real_[id].dat); }
+
 private:
   DATAFILE *real_;
   DATAFILE copy_[DAT_COUNT + 1];
