@@ -28,8 +28,36 @@ static inline bool is_detonating(int c) { return c >= CELL_DETONATING && c < CEL
 static inline bool on_board(int x, int y) { return x >= 0 && x < BOARD_W && y >= 0 && y < BOARD_H; }
 static inline bool on_border(int x, int y) { return x == 0 || x == BOARD_W - 1 || y == 0 || y == BOARD_H - 1; }
 
-// The board passes look at eight cells at a time: most cells of a board hold nothing that a pass
-// acts on, and the whole simulation must run far faster than real time for the level tools.
+// ---- Cell access ------------------------------------------------------------------------------
+//
+// The level tools prove their answers from what a run has read, so every look at a cell's content
+// goes through top_cell or under_cell, which note the cell while a recording set is active. The
+// only other access is the whole-board scans below, which pick out cells holding a ball, an
+// explosion or a detonating bomb: codes that no tile but a ball has, so a scan never tells apart
+// the tiles the editor puts down. After this section the arrays' names are poisoned: a rule that
+// reaches a cell any other way does not compile.
+
+static thread_local CELL_SET *recording;
+
+void record_reads(CELL_SET *set)
+{
+  recording = set;
+}
+
+static inline unsigned char &top_cell(GAME *game, int i)
+{
+  if (recording) recording->add(i);
+  return game->top[i];
+}
+
+static inline unsigned char &under_cell(GAME *game, int i)
+{
+  if (recording) recording->add(i);
+  return game->under[i];
+}
+
+// The scans look at eight cells at a time: most cells of a board hold nothing that a pass acts on,
+// and the whole simulation must run far faster than real time for the level tools.
 typedef uint64_t CELLS8;
 constexpr CELLS8 BYTES_1 = 0x0101010101010101ull;
 constexpr CELLS8 BYTES_7F = 0x7f7f7f7f7f7f7f7full;
@@ -54,24 +82,26 @@ static inline CELLS8 bytes_equal(CELLS8 w, unsigned char c)
   return ~(((x & BYTES_7F) + BYTES_7F) | x) & BYTES_80;
 }
 
-// The first cell from i on whose top holds a code in lo..hi, or BOARD_CELLS.
-static inline int next_in_range(const unsigned char *top, int i, int lo, int hi)
+// The first cell from i on whose top holds a code in LO..HI, or BOARD_CELLS.
+template <int LO, int HI> static inline int next_in_range(const GAME *game, int i)
 {
+  static_assert(LO > CELL_HOLE && LO <= HI, "a scan must not tell apart the tiles the editor puts down");
+  const unsigned char *top = game->top;
   while (i < BOARD_CELLS) {
     int base = i & ~7;
     if (base + 8 > BOARD_CELLS) {
-      if (top[i] >= lo && top[i] <= hi) return i;
+      if (top[i] >= LO && top[i] <= HI) return i;
       i++;
       continue;
     }
-    CELLS8 found = bytes_in_range(load8(top + base), lo, hi);
+    CELLS8 found = bytes_in_range(load8(top + base), LO, HI);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     found &= ~static_cast<CELLS8>(0) << (8 * (i - base));  // the cells before i are done
     if (found) return base + __builtin_ctzll(found) / 8;
 #else
     if (found) {
       for (; i < base + 8; i++)
-        if (top[i] >= lo && top[i] <= hi) return i;
+        if (top[i] >= LO && top[i] <= HI) return i;
     }
 #endif
     i = base + 8;
@@ -79,41 +109,92 @@ static inline int next_in_range(const unsigned char *top, int i, int lo, int hi)
   return BOARD_CELLS;
 }
 
-static inline int next_moving(const unsigned char *top, int i)
+static inline int next_moving(const GAME *game, int i)
 {
-  return next_in_range(top, i, CELL_BALL_LEFT, CELL_BALL_DOWN);
+  return next_in_range<CELL_BALL_LEFT, CELL_BALL_DOWN>(game, i);
 }
+
+static inline int next_detonating(const GAME *game, int i)
+{
+  return next_in_range<CELL_DETONATING, CELL_DETONATING + 3>(game, i);
+}
+
+// Explosions and bombs of phase a end: each such cell shows its under layer again. Returns whether
+// any bomb is left detonating.
+static bool end_explosions(GAME *game, int a)
+{
+  unsigned char *top = game->top;
+  const unsigned char *under = game->under;
+  const unsigned char ending_explosion = CELL_EXPLOSION + a;
+  const unsigned char ending_bomb = CELL_DETONATING + a;
+  CELLS8 detonating = 0;
+  int i = 0;
+  for (; i + 8 <= BOARD_CELLS; i += 8) {
+    CELLS8 t = load8(top + i);
+    CELLS8 ending = bytes_equal(t, ending_explosion) | bytes_equal(t, ending_bomb);
+    if (ending) {
+      CELLS8 mask = (ending >> 7) * 0xff;
+      t = (t & ~mask) | (load8(under + i) & mask);
+      store8(top + i, t);
+      if (recording)
+        for (CELLS8 e = ending; e; e &= e - 1) recording->add(i + __builtin_ctzll(e) / 8);
+    }
+    detonating |= bytes_in_range(t, CELL_DETONATING, CELL_DETONATING + 3);
+  }
+  for (; i < BOARD_CELLS; i++) {
+    if (top[i] == ending_explosion || top[i] == ending_bomb) top[i] = under_cell(game, i);
+    if (is_detonating(top[i])) detonating = 1;
+  }
+  return detonating != 0;
+}
+
+// Balls held this cycle move again from the next one.
+static void release_held(GAME *game)
+{
+  unsigned char *top = game->top;
+  int i = 0;
+  for (; i + 8 <= BOARD_CELLS; i += 8) {
+    CELLS8 held = bytes_in_range(load8(top + i), CELL_BALL_LEFT_HELD, CELL_BALL_DOWN_HELD);
+    if (held) store8(top + i, load8(top + i) - (held >> 7) * HELD);
+  }
+  for (; i < BOARD_CELLS; i++)
+    if (is_held(top[i])) top[i] -= HELD;
+}
+
+#pragma GCC poison top under
+
+// ---- The rules ---------------------------------------------------------------------------------
 
 static void create_explosion(GAME *game, int x, int y, int phase)
 {
   int i = x + BOARD_W * y;
-  unsigned char &top = game->top[i];
-  unsigned char &under = game->under[i];
-  int c = top;
+  unsigned char &cell = top_cell(game, i);
+  unsigned char &below = under_cell(game, i);
+  int c = cell;
   switch (c) {
   case CELL_EMPTY: case CELL_PIT: case CELL_HOLE: case CELL_HOLE_FILLED:
-    under = c;
+    below = c;
     break;
   case CELL_WALL: case CELL_BRICK: case CELL_DEFLECT_UP_RIGHT: case CELL_DEFLECT_DOWN_RIGHT: case CELL_RAMP:
-    under = CELL_EMPTY;
+    below = CELL_EMPTY;
     break;
   case CELL_BOMB:
-    under = CELL_EMPTY;
-    top = CELL_DETONATING + phase;
+    below = CELL_EMPTY;
+    cell = CELL_DETONATING + phase;
     return;
   case CELL_DETONATING: case CELL_DETONATING + 1: case CELL_DETONATING + 2: case CELL_DETONATING + 3:
-    top = CELL_DETONATING + phase;
+    cell = CELL_DETONATING + phase;
     return;
   case CELL_EXPLOSION: case CELL_EXPLOSION + 1: case CELL_EXPLOSION + 2: case CELL_EXPLOSION + 3:
     break;
   default:
     if (!is_ball(c)) return;  // nothing else can be on a board
     game->n_balls--;
-    if (under == CELL_DEFLECT_UP_RIGHT || under == CELL_DEFLECT_DOWN_RIGHT || under == CELL_RAMP) under = CELL_EMPTY;
+    if (below == CELL_DEFLECT_UP_RIGHT || below == CELL_DEFLECT_DOWN_RIGHT || below == CELL_RAMP) below = CELL_EMPTY;
     break;
   }
-  top = CELL_EXPLOSION + phase;
-  if (on_border(x, y)) under = CELL_WALL;  // the border always closes again
+  cell = CELL_EXPLOSION + phase;
+  if (on_border(x, y)) below = CELL_WALL;  // the border always closes again
   explosion_lvol += 78 - 4 * x;
   explosion_rvol += 4 * x + 2;
 }
@@ -128,36 +209,18 @@ static void sound_explosions()
 
 static void propagate_explosions(GAME *game, int a)
 {
-  unsigned char *top = game->top;
-  const unsigned char *under = game->under;
-  const unsigned char ending_explosion = CELL_EXPLOSION + a;
-  const unsigned char ending_bomb = CELL_DETONATING + a;
   // Whether any bomb is left to blast: most steps have none, and skip the blast pass.
-  CELLS8 detonating = 0;
-  int i = 0;
-  for (; i + 8 <= BOARD_CELLS; i += 8) {
-    CELLS8 t = load8(top + i);
-    CELLS8 ending = bytes_equal(t, ending_explosion) | bytes_equal(t, ending_bomb);
-    if (ending) {
-      CELLS8 mask = (ending >> 7) * 0xff;
-      t = (t & ~mask) | (load8(under + i) & mask);
-      store8(top + i, t);
-    }
-    detonating |= bytes_in_range(t, CELL_DETONATING, CELL_DETONATING + 3);
-  }
-  for (; i < BOARD_CELLS; i++) {
-    if (top[i] == ending_explosion || top[i] == ending_bomb) top[i] = under[i];
-    if (is_detonating(top[i])) detonating = 1;
-  }
-  if (!detonating) return;
+  if (!end_explosions(game, a)) return;
+  const unsigned char ending_bomb = CELL_DETONATING + a;
 
   // Rows 1..13, columns 1..18. Bombs that this pass sets off or re-phases carry phase a and so
   // wait for the next step: the pass never makes a cell ahead of it start to blast.
-  for (i = next_in_range(top, BOARD_W, CELL_DETONATING, CELL_DETONATING + 3); i < BOARD_CELLS - BOARD_W;
-       i = next_in_range(top, i + 1, CELL_DETONATING, CELL_DETONATING + 3)) {
+  for (int i = next_detonating(game, BOARD_W); i < BOARD_CELLS - BOARD_W; i = next_detonating(game, i + 1)) {
     int x = i % BOARD_W, y = i / BOARD_W;
-    if (x == 0 || x == BOARD_W - 1 || top[i] == ending_bomb) continue;
-    top[i] -= CELL_DETONATING - CELL_EXPLOSION;
+    if (x == 0 || x == BOARD_W - 1) continue;
+    unsigned char &bomb = top_cell(game, i);
+    if (bomb == ending_bomb) continue;
+    bomb -= CELL_DETONATING - CELL_EXPLOSION;
     create_explosion(game, x - 1, y - 1, a);
     create_explosion(game, x, y - 1, a);
     create_explosion(game, x + 1, y - 1, a);
@@ -179,13 +242,13 @@ static void propagate_explosions(GAME *game, int a)
   }
 }
 
-// Decides the next move of the ball whose code is *ball; under is its cell of the under layer, or
+// Decides the next move of the ball whose code is *ball; below is its cell of the under layer, or
 // null for a ball in the air. Returns 1 when the ball is gone.
-static int ball_look_ahead(GAME *game, unsigned char *ball, unsigned char *under, int x, int y)
+static int ball_look_ahead(GAME *game, unsigned char *ball, unsigned char *below, int x, int y)
 {
   int d = *ball;
   if (!is_moving(d)) return 0;
-  unsigned char seen_d[HISTORY_SIZE], seen_under[HISTORY_SIZE];
+  unsigned char seen_d[HISTORY_SIZE], seen_below[HISTORY_SIZE];
   int seen = 0;
   bool bounced = false, deflected = false;
   int result = 0;
@@ -194,27 +257,27 @@ static int ball_look_ahead(GAME *game, unsigned char *ball, unsigned char *under
       *ball = d + HELD;
       return 0;
     }
-    unsigned char u = under ? *under : 0;
+    unsigned char u = below ? *below : 0;
     for (int k = 0; k < seen; k++) {
-      if (seen_d[k] == d && seen_under[k] == u) {  // turning on the spot: stay put, facing d
+      if (seen_d[k] == d && seen_below[k] == u) {  // turning on the spot: stay put, facing d
         *ball = d + HELD;
         return 0;
       }
     }
     seen_d[seen] = d;
-    seen_under[seen] = u;
+    seen_below[seen] = u;
     seen++;
 
-    if (under) {
-      switch (*under) {
+    if (below) {
+      switch (*below) {
       case CELL_DEFLECT_UP_RIGHT:
-        *under = CELL_DEFLECT_DOWN_RIGHT;
+        *below = CELL_DEFLECT_DOWN_RIGHT;
         d = deflect_up_right[d - CELL_BALL_LEFT];
         *ball = d;
         deflected = true;
         break;
       case CELL_DEFLECT_DOWN_RIGHT:
-        *under = CELL_DEFLECT_UP_RIGHT;
+        *below = CELL_DEFLECT_UP_RIGHT;
         d = deflect_down_right[d - CELL_BALL_LEFT];
         *ball = d;
         deflected = true;
@@ -242,7 +305,7 @@ static int ball_look_ahead(GAME *game, unsigned char *ball, unsigned char *under
       create_explosion(game, x, y, 0);
       return 1;
     }
-    int target = game->top[tx + BOARD_W * ty];
+    int target = top_cell(game, tx + BOARD_W * ty);
     if (target == CELL_WALL) {
       d = ball_reverse[d - CELL_BALL_LEFT];
       *ball = d;
@@ -276,8 +339,8 @@ static void all_balls_look_ahead(GAME *game)
 {
   // Row by row from the top, each row from the left. A look-ahead can only make later cells
   // stop holding a moving ball, never start, so skipping ahead is safe.
-  for (int i = next_moving(game->top, 0); i < BOARD_CELLS; i = next_moving(game->top, i + 1))
-    ball_look_ahead(game, &game->top[i], &game->under[i], i % BOARD_W, i / BOARD_W);
+  for (int i = next_moving(game, 0); i < BOARD_CELLS; i = next_moving(game, i + 1))
+    ball_look_ahead(game, &top_cell(game, i), &under_cell(game, i), i % BOARD_W, i / BOARD_W);
 
   for (FLYING_BALL **link = &game->flying; *link;) {
     FLYING_BALL *b = *link;
@@ -290,10 +353,10 @@ static void all_balls_look_ahead(GAME *game)
     }
   }
 
-  for (int i = next_moving(game->top, 0); i < BOARD_CELLS; i = next_moving(game->top, i + 1)) {
+  for (int i = next_moving(game, 0); i < BOARD_CELLS; i = next_moving(game, i + 1)) {
     int x = i % BOARD_W, y = i / BOARD_W;
-    int code = game->top[i];
-    if (game->under[i] != CELL_RAMP) continue;
+    int code = top_cell(game, i);
+    if (under_cell(game, i) != CELL_RAMP) continue;
     int nx = x + dir_dx[code - CELL_BALL_LEFT], ny = y + dir_dy[code - CELL_BALL_LEFT];
     bool exploded = false;
     for (FLYING_BALL **link = &game->flying; *link;) {
@@ -322,7 +385,7 @@ static void all_balls_look_ahead(GAME *game)
       b->air_time = 1;
       b->direction = static_cast<unsigned char>(code);
       game->flying = b;
-      game->top[i] = game->under[i];
+      top_cell(game, i) = under_cell(game, i);
     }
     play_sound(DAT_SND_LAUNCH, 128, column_pan(x));
   }
@@ -332,15 +395,16 @@ static void all_balls_look_ahead(GAME *game)
 static int move_ball_to(GAME *game, int code, int x, int y)
 {
   int i = x + BOARD_W * y;
-  int c = game->top[i];
+  unsigned char &cell = top_cell(game, i);
+  int c = cell;
   switch (c) {
   case CELL_EMPTY: case CELL_DEFLECT_UP_RIGHT: case CELL_DEFLECT_DOWN_RIGHT: case CELL_RAMP: case CELL_HOLE_FILLED:
-    game->under[i] = c;
-    game->top[i] = code + HELD;
+    under_cell(game, i) = c;
+    cell = code + HELD;
     return 1;
   case CELL_PIT: case CELL_HOLE:
-    game->under[i] = c;
-    game->top[i] = code + HELD;
+    under_cell(game, i) = c;
+    cell = code + HELD;
     return 0;
   default:
     game->n_balls--;
@@ -351,15 +415,14 @@ static int move_ball_to(GAME *game, int code, int x, int y)
 
 static void move_balls(GAME *game)
 {
-  unsigned char *top = game->top;
   // Balls arrive held, so no cell ahead of the scan starts to hold a moving ball.
-  for (int i = next_moving(top, 0); i < BOARD_CELLS; i = next_moving(top, i + 1)) {
+  for (int i = next_moving(game, 0); i < BOARD_CELLS; i = next_moving(game, i + 1)) {
     int x = i % BOARD_W, y = i / BOARD_W;
-    int code = top[i];
+    int code = top_cell(game, i);
     int nx = x + dir_dx[code - CELL_BALL_LEFT], ny = y + dir_dy[code - CELL_BALL_LEFT];
     if (on_board(nx, ny)) {
       move_ball_to(game, code, nx, ny);
-      top[i] = game->under[i];
+      top_cell(game, i) = under_cell(game, i);
     } else {  // only a grid without its wall border gets here
       create_explosion(game, x, y, 0);
     }
@@ -395,13 +458,7 @@ static void move_balls(GAME *game)
     free(b);
   }
 
-  int i = 0;
-  for (; i + 8 <= BOARD_CELLS; i += 8) {
-    CELLS8 held = bytes_in_range(load8(top + i), CELL_BALL_LEFT_HELD, CELL_BALL_DOWN_HELD);
-    if (held) store8(top + i, load8(top + i) - (held >> 7) * HELD);
-  }
-  for (; i < BOARD_CELLS; i++)
-    if (is_held(top[i])) top[i] -= HELD;
+  release_held(game);
   for (FLYING_BALL *b = game->flying; b; b = b->next)
     if (is_held(b->direction)) b->direction -= HELD;
 }

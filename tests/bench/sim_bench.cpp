@@ -18,8 +18,13 @@ std::vector<unsigned char> board_grid()
   return g;
 }
 
+// Argument 1: with the rules recording the cells they look at, as the level tools run them; 0: as
+// the game runs them.
 void propagate_busy_board(benchmark::State &state)
 {
+  CELL_SET read;
+  memset(&read, 0, sizeof read);
+  if (state.range(0)) record_reads(&read);
   const std::vector<unsigned char> grid = board_grid();
   GAME *game = create_game(grid.data());
   int tick = 0;
@@ -36,11 +41,12 @@ void propagate_busy_board(benchmark::State &state)
     }
   }
   destroy_game(game);
+  record_reads(nullptr);
   state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["balls"] = benchmark::Counter(static_cast<double>(balls), benchmark::Counter::kAvgIterations);
   state.counters["with_air"] = benchmark::Counter(static_cast<double>(flying), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(propagate_busy_board);
+BENCHMARK(propagate_busy_board)->ArgName("recording")->Arg(0)->Arg(1);
 
 }  // namespace
 

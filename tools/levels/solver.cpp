@@ -13,62 +13,6 @@
 
 // ---- Running a board -------------------------------------------------------------------------
 
-// Cell index of the neighbour of cell in direction dx, dy, or -1 off the board.
-static int neighbour(int cell, int dx, int dy)
-{
-  int x = cell % BOARD_W + dx, y = cell / BOARD_W + dy;
-  if (x < 0 || x >= BOARD_W || y < 0 || y >= BOARD_H) return -1;
-  return x + BOARD_W * y;
-}
-
-static void add_with_neighbours(CELL_SET *set, int cell, bool diagonals)
-{
-  set->add(cell);
-  for (int dy = -1; dy <= 1; dy++)
-    for (int dx = -1; dx <= 1; dx++) {
-      if ((dx == 0 && dy == 0) || (!diagonals && dx != 0 && dy != 0)) continue;
-      int n = neighbour(cell, dx, dy);
-      if (n >= 0) set->add(n);
-    }
-}
-
-// The cells that the next tick can read, given the board at its start. In one tick the rules only
-// look at a ball's own cell and its four neighbours (look-ahead targets in any direction after
-// turns, move targets, landing cells), at a ball in the air's cell and its four neighbours (its
-// target, its landing cell, a launch beside it), and at the eight neighbours of a detonating bomb
-// (its blast). Bombs that a tick sets off blast at a later tick, and everything else on the board
-// (floor, walls, bricks, deflectors, ramps, pits, holes) does nothing unless one of those looks
-// at it.
-static void note_reads(const GAME *game, CELL_SET *read)
-{
-  for (int i = 0; i < BOARD_CELLS; i++) {
-    // Most of the board is still: skip eight cells at a time while none holds a code of 9 or
-    // more (codes are below 128, so adding 0x77 to each byte carries into no other byte).
-    if (i % 8 == 0 && i + 8 <= BOARD_CELLS) {
-      uint64_t w;
-      memcpy(&w, game->top + i, 8);
-      if (((w + 0x7777777777777777ull) & 0x8080808080808080ull) == 0) {
-        i += 7;
-        continue;
-      }
-    }
-    unsigned char c = game->top[i];
-    if (c < CELL_BALL_LEFT || c == CELL_HOLE_FILLED) continue;
-    if (c < CELL_HOLE_FILLED) add_with_neighbours(read, i, false);
-    else if (c >= CELL_DETONATING) add_with_neighbours(read, i, true);
-    else read->add(i);
-  }
-  for (const FLYING_BALL *b = game->flying; b; b = b->next)
-    add_with_neighbours(read, b->x + BOARD_W * b->y, false);
-}
-
-// A tick with work to do: the look-ahead, the explosions steps and the move. The other ticks only
-// count the phase on.
-static bool working_phase(int phase)
-{
-  return phase == 0 || phase == 3 || phase == 7 || phase == 11 || phase == 15;
-}
-
 // The board at the start of a cycle, and what had been read by then.
 struct SNAPSHOT {
   int tick;  // the tick about to run
@@ -129,46 +73,47 @@ static GAME *game_from_snapshot(const SNAPSHOT &snap)
 // What a solver run keeps while it goes: what the rules can have read, and for a recording the
 // board at every cycle start and the first tick that may read each cell.
 struct WATCH {
-  CELL_SET read;
+  CELL_SET read;    // the rules' own record of what they looked at
+  CELL_SET before;  // the same before the tick
   RECORDING *rec;
 };
 
-static void watch_tick(void *context, int tick, const GAME *game)
+static void before_tick(void *context, int tick, const GAME *game)
 {
   WATCH *w = static_cast<WATCH *>(context);
-  RECORDING *rec = w->rec;
-  if (rec && game->phase == 0) {
-    rec->snapshots.emplace_back();
-    take_snapshot(game, tick, w->read, &rec->snapshots.back());
+  if (game->phase == 0) {
+    w->rec->snapshots.emplace_back();
+    take_snapshot(game, tick, w->read, &w->rec->snapshots.back());
   }
-  if (!working_phase(game->phase)) return;
-  if (!rec) {
-    note_reads(game, &w->read);
-    return;
-  }
-  CELL_SET now;
-  memset(&now, 0, sizeof now);
-  note_reads(game, &now);
-  for (int k = 0; k < int(sizeof now.bits / sizeof now.bits[0]); k++) {
-    uint64_t fresh = now.bits[k] & ~w->read.bits[k];
-    for (; fresh; fresh &= fresh - 1) rec->first_read[64 * k + __builtin_ctzll(fresh)] = tick;
-    w->read.bits[k] |= now.bits[k];
+}
+
+// The cells the tick looked at for the first time were first read at this tick.
+static void after_tick(void *context, int tick, const GAME *)
+{
+  WATCH *w = static_cast<WATCH *>(context);
+  for (int k = 0; k < int(sizeof w->read.bits / sizeof w->read.bits[0]); k++) {
+    uint64_t fresh = w->read.bits[k] & ~w->before.bits[k];
+    for (; fresh; fresh &= fresh - 1) w->rec->first_read[64 * k + __builtin_ctzll(fresh)] = tick;
+    w->before.bits[k] = w->read.bits[k];
   }
 }
 
 // Runs a GAME from the given tick on until the outcome is decided; destroys it.
 static RUN_RESULT run_solver_game(GAME *game, int first_tick, const CELL_SET &read_before, RECORDING *rec)
 {
-  WATCH w{read_before, rec};
+  WATCH w{read_before, read_before, rec};
+  RUN_OPTIONS options;
+  options.stop_hopeless = true;
   if (rec) {
     rec->snapshots.clear();
     memset(rec->first_read, 0, sizeof rec->first_read);
+    options.before_tick = before_tick;
+    options.after_tick = after_tick;
+    options.context = &w;
   }
-  RUN_OPTIONS options;
-  options.stop_hopeless = true;
-  options.before_tick = watch_tick;
-  options.context = &w;
+  record_reads(&w.read);
   RUN_END r = run_game(game, first_tick, options);
+  record_reads(nullptr);
   destroy_game(game);
   return RUN_RESULT{r.outcome, r.tick, w.read};
 }
@@ -267,12 +212,14 @@ bool apply_clicks(LEVEL *level, const std::vector<CLICK> &clicks, unsigned char 
 // Call an edit passive when its new code is no ball (it puts a wall, brick, deflector, bomb,
 // ramp, pit or hole on a cell, or erases it; a ball's cell is read at the first tick of any run
 // that gets that far, so erasing a ball is passive too). Take edit sets S and D, D
-// passive, such that no cell of D is in read(S), the cells that the run of S can read (note_reads,
-// gathered before every working tick until the outcome is decided). Then the run of S + D goes
-// tick for tick as the run of S: both start alike except on the cells of D; by induction, at every
-// tick both boards are equal outside D and the cells of D still hold what the edits put there (no
-// rule writes a cell without reading it first), so the tick reads only cells outside D and does
-// the same in both. The only difference is that each hole D adds stays unfilled, which can only
+// passive, such that no cell of D is in read(S), the cells that the run of S looked at until its
+// outcome was decided, as the rules themselves record them (record_reads: every look at a cell's
+// top or under layer, writes included, goes through the recording accessors; the whole-board
+// searches pass only balls, explosions and detonating bombs, which no passive edit puts down).
+// Then the run of S + D goes tick for tick as the run of S: both start alike except on the cells
+// of D; by induction, at every tick both boards are equal outside D and the cells of D still hold
+// what the edits put there (a rule cannot write a cell without it being recorded), so the tick
+// looks only at cells outside D and does the same in both. The only difference is that each hole D adds stays unfilled, which can only
 // turn a solved run into an unsolved one. A run that fails, repeats or has fewer balls than holes
 // does the same with D added. So S + D solves only if S solves without any hole in D.
 //

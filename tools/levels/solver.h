@@ -7,14 +7,8 @@
 #include <vector>
 
 #include "levels.h"
+#include "propag.h"
 #include "run_loop.h"
-
-// Cells that a run may have looked at, one bit per board cell.
-struct CELL_SET {
-  uint64_t bits[(BOARD_CELLS + 63) / 64];
-  bool has(int cell) const { return bits[cell >> 6] >> (cell & 63) & 1; }
-  void add(int cell) { bits[cell >> 6] |= uint64_t(1) << (cell & 63); }
-};
 
 struct RUN_RESULT {
   RUN_OUTCOME outcome;
