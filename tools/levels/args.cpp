@@ -1,9 +1,14 @@
 // Command-line values of the orvane-levels subcommands.
 #include "args.h"
+#include "solver.h"
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 bool parse_long(const char *s, long lo, long hi, long *out)
@@ -41,4 +46,71 @@ int default_jobs()
 {
   unsigned n = std::thread::hardware_concurrency();
   return n ? int(n) : 1;
+}
+
+bool parse_place(const char *text, PLACE_ARG *place)
+{
+  const char *c1 = strchr(text, ',');
+  if (!c1) return false;
+  const char *c2 = strchr(c1 + 1, ',');
+  if (!c2) return false;
+  std::string xs(text, c1 - text), ys(c1 + 1, c2 - c1 - 1);
+  long x, y;
+  if (xs.empty() || ys.empty() || !parse_long(xs.c_str(), INT_MIN, INT_MAX, &x) ||
+      !parse_long(ys.c_str(), INT_MIN, INT_MAX, &y))
+    return false;
+  if (c2[1] == '\0' || c2[2] != '\0') return false;
+  int kind = level_cell_code(static_cast<unsigned char>(c2[1]));
+  if (kind < 0 || kind >= TILE_KINDS) return false;
+  place->text = text;
+  place->x = static_cast<int>(x);
+  place->y = static_cast<int>(y);
+  place->kind = kind;
+  return true;
+}
+
+LEVEL *open_level(const char *command, const char *file, int number, LEVEL **levels, int *n_levels)
+{
+  *levels = load_levels(file, n_levels);
+  if (!*levels) {
+    fprintf(stderr, "orvane-levels %s: unable to load any levels from %s\n", command, file);
+    return nullptr;
+  }
+  if (number < 1 || number > *n_levels) {
+    fprintf(stderr, "orvane-levels %s: %s has %d level%s; there is no level %d\n", command, file, *n_levels,
+            *n_levels == 1 ? "" : "s", number);
+    unload_levels(*levels);
+    *levels = nullptr;
+    return nullptr;
+  }
+  LEVEL *level = *levels;
+  for (int n = 1; n < number; n++) level = level->next;
+  return level;
+}
+
+static const char *refusal(EDIT_RESULT r)
+{
+  switch (r) {
+  case EDIT_NO_TILE: return "no tile selected";
+  case EDIT_BORDER: return "not an interior cell (1 <= X <= 18, 1 <= Y <= 13)";
+  case EDIT_OCCUPIED: return "the cell is not empty";
+  case EDIT_NOTHING_TO_ERASE: return "nothing to erase there (the cell is empty or a hole)";
+  default: return "refused";
+  }
+}
+
+bool make_placements(const char *command, PLAY_STATE *ps, const std::vector<PLACE_ARG> &places)
+{
+  std::vector<CLICK> clicks;
+  for (const PLACE_ARG &p : places) clicks.push_back({p.x, p.y, p.kind});
+  size_t refused = 0;
+  EDIT_RESULT r = play_clicks(ps, clicks, &refused);
+  if (r == EDIT_DONE) return true;
+  const PLACE_ARG &p = places[refused];
+  if (r == EDIT_NO_STOCK)
+    fprintf(stderr, "orvane-levels %s: --place %s refused: the stock of '%c' is empty\n", command, p.text,
+            level_cell_char(p.kind));
+  else
+    fprintf(stderr, "orvane-levels %s: --place %s refused: %s\n", command, p.text, refusal(r));
+  return false;
 }

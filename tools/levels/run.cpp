@@ -6,17 +6,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "args.h"
 #include "game.h"
 #include "levels.h"
 #include "play.h"
 #include "run_loop.h"
 #include "sound.h"
 #include "tool.h"
-
-struct PLACEMENT {
-  const char *text;
-  int x, y, kind;
-};
 
 struct SOUND_EVENT {
   int object, volume, pan;
@@ -37,23 +33,6 @@ static bool parse_int(const char *s, long lo, long hi, int *out)
   long v = strtol(s, &end, 10);
   if (*end || errno || v < lo || v > hi) return false;
   *out = static_cast<int>(v);
-  return true;
-}
-
-// "X,Y,K" with K one level-file character.
-static bool parse_placement(const char *text, PLACEMENT *p)
-{
-  const char *c1 = strchr(text, ',');
-  if (!c1) return false;
-  const char *c2 = strchr(c1 + 1, ',');
-  if (!c2) return false;
-  std::string xs(text, c1 - text), ys(c1 + 1, c2 - c1 - 1);
-  if (!parse_int(xs.c_str(), INT_MIN, INT_MAX, &p->x) || !parse_int(ys.c_str(), INT_MIN, INT_MAX, &p->y)) return false;
-  if (c2[1] == '\0' || c2[2] != '\0') return false;
-  int kind = level_cell_code(static_cast<unsigned char>(c2[1]));
-  if (kind < 0) return false;
-  p->text = text;
-  p->kind = kind;
   return true;
 }
 
@@ -80,17 +59,6 @@ static void print_trace(int tick, const GAME *game)
   printf("flying %d:", k);
   for (const FLYING_BALL *b = game->flying; b; b = b->next) printf(" %d,%d,%d,%d", b->x, b->y, b->air_time, b->direction);
   putchar('\n');
-}
-
-static const char *edit_refusal(EDIT_RESULT r)
-{
-  switch (r) {
-  case EDIT_NO_TILE: return "no tile selected";
-  case EDIT_BORDER: return "not an interior cell (1 <= X <= 18, 1 <= Y <= 13)";
-  case EDIT_OCCUPIED: return "the cell is not empty";
-  case EDIT_NOTHING_TO_ERASE: return "nothing to erase there (the cell is empty or a hole)";
-  default: return "refused";
-  }
 }
 
 static int usage_error(const char *fmt, const char *arg)
@@ -152,7 +120,7 @@ int run_command(int argc, char **argv)
   int level_number = 1;
   bool fixed_ticks = false, trace = false, sounds = false;
   int ticks = 0;
-  std::vector<PLACEMENT> placements;
+  std::vector<PLACE_ARG> placements;
 
   for (int i = 0; i < argc; i++) {
     const char *a = argv[i];
@@ -163,8 +131,8 @@ int run_command(int argc, char **argv)
         return usage_error("--level needs a whole number, not '%s'", argv[i]);
     } else if (!strcmp(a, "--place")) {
       if (!has_value) return usage_error("%s needs X,Y,K", a);
-      PLACEMENT p;
-      if (!parse_placement(argv[++i], &p))
+      PLACE_ARG p;
+      if (!parse_place(argv[++i], &p))
         return usage_error("--place needs X,Y,K with K one of . # %% / \\ * ^ x o l r u d, not '%s'", argv[i]);
       placements.push_back(p);
     } else if (!strcmp(a, "--ticks")) {
@@ -187,40 +155,17 @@ int run_command(int argc, char **argv)
   if (!file) return usage_error("%s", "no level file given");
 
   int n_levels = 0;
-  LEVEL *levels = load_levels(file, &n_levels);
-  if (!levels) {
-    fprintf(stderr, "orvane-levels run: unable to load any levels from %s\n", file);
-    return 2;
-  }
-  if (level_number < 1 || level_number > n_levels) {
-    fprintf(stderr, "orvane-levels run: %s has %d level%s; there is no level %d\n", file, n_levels,
-            n_levels == 1 ? "" : "s", level_number);
-    unload_levels(levels);
-    return 2;
-  }
-  LEVEL *level = levels;
-  for (int n = 1; n < level_number; n++) level = level->next;
+  LEVEL *levels;
+  LEVEL *level = open_level("run", file, level_number, &levels, &n_levels);
+  if (!level) return 2;
 
   PLAY_STATE ps;
   init_play_state(&ps, level, n_levels);
   ps.level_number = ps.max_level = level_number;
 
-  for (const PLACEMENT &p : placements) {
-    const char *why = nullptr;
-    char no_stock[64];
-    if (ps.tile_count[p.kind] == 0) {
-      snprintf(no_stock, sizeof no_stock, "the stock of '%c' is empty", level_cell_char(p.kind));
-      why = no_stock;
-    } else {
-      ps.current_tile = p.kind;
-      EDIT_RESULT r = edit_cell(&ps, p.x, p.y);
-      if (r != EDIT_DONE) why = edit_refusal(r);
-    }
-    if (why) {
-      fprintf(stderr, "orvane-levels run: --place %s refused: %s\n", p.text, why);
-      unload_levels(levels);
-      return 2;
-    }
+  if (!make_placements("run", &ps, placements)) {
+    unload_levels(levels);
+    return 2;
   }
 
   if (ps.ball_and_hole_count == 0) {

@@ -191,18 +191,25 @@ bool apply_clicks(LEVEL *level, const std::vector<CLICK> &clicks, unsigned char 
 {
   PLAY_STATE ps;
   init_play_state(&ps, level, 1);
-  bool ok = true;
-  for (const CLICK &c : clicks) {
-    // The player picks any kind still in stock from the palette before clicking.
-    ps.current_tile = c.kind;
-    if (edit_cell(&ps, c.x, c.y) != EDIT_DONE) {
-      ok = false;
-      break;
-    }
-  }
+  size_t refused;
+  bool ok = play_clicks(&ps, clicks, &refused) == EDIT_DONE;
   memcpy(grid, ps.grid, BOARD_CELLS);
   if (ball_and_hole_count) *ball_and_hole_count = ps.ball_and_hole_count;
   return ok;
+}
+
+EDIT_RESULT play_clicks(PLAY_STATE *ps, const std::vector<CLICK> &clicks, size_t *refused)
+{
+  for (size_t i = 0; i < clicks.size(); i++) {
+    // The player picks any kind still in stock from the palette before clicking.
+    ps->current_tile = clicks[i].kind;
+    EDIT_RESULT r = edit_cell(ps, clicks[i].x, clicks[i].y);
+    if (r != EDIT_DONE) {
+      *refused = i;
+      return r;
+    }
+  }
+  return EDIT_DONE;
 }
 
 // ---- The search ------------------------------------------------------------------------------

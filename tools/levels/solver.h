@@ -8,6 +8,7 @@
 
 #include "levels.h"
 #include "propag.h"
+#include "play.h"
 #include "run_loop.h"
 
 struct RUN_RESULT {
@@ -45,6 +46,9 @@ std::string clicks_as_arguments(const std::vector<CLICK> &clicks);
 // its count of balls and holes.
 bool apply_clicks(LEVEL *level, const std::vector<CLICK> &clicks, unsigned char *grid,
                   int *ball_and_hole_count);
+// The same on a play state in the editor, its stock and selection included: EDIT_DONE, or why the
+// editor refused click *refused (the clicks before it made).
+EDIT_RESULT play_clicks(PLAY_STATE *ps, const std::vector<CLICK> &clicks, size_t *refused);
 
 enum SOLVE_STATUS {
   SOLVE_FOUND,       // solution holds a smallest solution
