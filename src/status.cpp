@@ -137,11 +137,8 @@ static void draw_editing_bar(const PLAY_STATE *ps)
   plain(DAT_BUTTON_RESET, RESET_BUTTON.x, RESET_BUTTON.y);
 }
 
-void draw_the_game(PLAY_STATE *ps)
+void draw_the_frame(PLAY_STATE *ps)
 {
-  // One reading of the pointer, so the pointer and the tile beside it agree.
-  int mx = mouse_x, my = mouse_y;
-
   if (ps->game) {
     draw_level(buffer, ps->game, ps->game->top, logic_time);
     draw_running_bar(ps);
@@ -163,7 +160,14 @@ void draw_the_game(PLAY_STATE *ps)
   else
     plain(DAT_BUTTON_NEXT, NEXT_BUTTON.x, NEXT_BUTTON.y);
   plain(DAT_BUTTON_QUIT, QUIT_BUTTON.x, QUIT_BUTTON.y);
+}
 
+void draw_the_game(PLAY_STATE *ps)
+{
+  // One reading of the pointer, so the pointer and the tile beside it agree.
+  int mx = mouse_x, my = mouse_y;
+
+  draw_the_frame(ps);
   if (!ps->game && my < STATUS_BAR.y && ps->current_tile != -1) {
     color_map = &light_table;
     draw_tile_and_sprite(ps->current_tile, mx + 8, my + 8);

@@ -2,6 +2,9 @@
 #include "image.h"
 
 #include <gif_lib.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -37,8 +40,16 @@ static bool put_loop(GifFileType *file)
 GIF_WRITER *gif_open(const char *path, int w, int h, const IMAGE_PALETTE &palette, int frame_cs, std::string *why)
 {
   int error = 0;
-  GifFileType *file = EGifOpenFileName(path, false, &error);
+  // Opened here rather than by giflib, which makes the file readable by its owner only.
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    if (why) *why = std::string("cannot write ") + path + ": " + strerror(errno);
+    return nullptr;
+  }
+  GifFileType *file = EGifOpenFileHandle(fd, &error);
   if (!file) {
+    close(fd);
+    remove(path);
     if (why) *why = std::string("cannot write ") + path + ": " + (GifErrorString(error) ? GifErrorString(error) : "giflib error");
     return nullptr;
   }

@@ -6,5 +6,6 @@ int run_command(int argc, char **argv);
 int check_command(int argc, char **argv);
 int solve_command(int argc, char **argv);
 int rate_command(int argc, char **argv);
+int show_command(int argc, char **argv);
 
 #endif

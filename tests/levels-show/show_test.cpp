@@ -1,0 +1,340 @@
+// orvane-levels show: the PNG is the editor's frame as the renderer draws it in memory; the GIF
+// holds a frame per tick of the run as run counts them, each the game's own frame, the last one
+// showing the outcome.
+#include "datids.h"
+#include "status.h"
+#include "image_decode.h"
+#include "levels.h"
+#include "media.h"
+#include "play.h"
+#include "timeloop.h"
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Allegro without a display and the real data file, once for the whole program.
+class ShowEnvironment : public testing::Environment {
+public:
+  void SetUp() override
+  {
+    ASSERT_TRUE(start_headless());
+    char why[256];
+    ASSERT_TRUE(open_media(ORVANE_DAT, why, sizeof why)) << why;
+  }
+  void TearDown() override
+  {
+    close_media();
+    stop_headless();
+  }
+};
+testing::Environment *const show_env = testing::AddGlobalTestEnvironment(new ShowEnvironment);
+
+// Two levels. Level 1: a ball two cells left of a hole, a wall and a bomb by themselves (the bomb
+// swells and shrinks with the clock), and a stock of the eraser, walls, pits and bombs. Level 2: the same ball facing a wall, so that it rolls to and fro for ever.
+const char *const fixture =
+  "####################\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#...r.o............#\n"
+  "#..................#\n"
+  "#.........#........#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..............*...#\n"
+  "#..................#\n"
+  "####################\n"
+  ". 1 # 2 % 0 / 0 \\ 0 * 1 ^ 0 x 1 o 0 l 0 r 0 u 0 d 0\n"
+  "####################\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#...r.....#...o....#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "#..................#\n"
+  "####################\n"
+  ". 0 # 1 % 0 / 0 \\ 0 * 0 ^ 0 x 0 o 0 l 0 r 0 u 0 d 0\n";
+
+struct PLACE {
+  int x, y;
+  char kind;
+};
+
+std::vector<std::string> place_args(const std::vector<PLACE> &places)
+{
+  std::vector<std::string> args;
+  for (const PLACE &p : places) {
+    args.push_back("--place");
+    args.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + "," + p.kind);
+  }
+  return args;
+}
+
+std::vector<std::string> show_args(const std::string &file, int level, const std::vector<PLACE> &places,
+                                   const std::vector<std::string> &picture)
+{
+  std::vector<std::string> args = {"show", file, "--level", std::to_string(level), "--dat", ORVANE_DAT};
+  for (const std::string &a : place_args(places)) args.push_back(a);
+  args.insert(args.end(), picture.begin(), picture.end());
+  return args;
+}
+
+// A scratch file of the running test's own, so that the tests may run side by side.
+std::string own(const std::string &name)
+{
+  return std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name;
+}
+
+std::string own_path(const std::string &name)
+{
+  return std::string(SCRATCH_DIR) + "/" + own(name);
+}
+
+bool exists(const std::string &path)
+{
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The play state of the editor on that level after those clicks, as a player would leave it.
+struct EDITOR {
+  LEVEL *levels = nullptr;
+  PLAY_STATE ps;
+
+  EDITOR(const std::string &file, int level, const std::vector<PLACE> &places)
+  {
+    int n = 0;
+    levels = load_levels(file.c_str(), &n);
+    if (!levels) return;
+    LEVEL *l = levels;
+    for (int i = 1; i < level; i++) l = l->next;
+    init_play_state(&ps, levels, n);
+    ps.level = l;
+    ps.level_number = ps.max_level = level;
+    init_level(&ps);
+    for (const PLACE &p : places) {
+      set_current_tile(&ps, level_cell_code(p.kind));
+      EXPECT_EQ(edit_cell(&ps, p.x, p.y), EDIT_DONE);
+    }
+  }
+  ~EDITOR()
+  {
+    if (ps.game) destroy_game(ps.game);
+    unload_levels(levels);
+  }
+};
+
+// The buffer's pixels, as indices and as the RGB a PNG of the palette shows.
+std::vector<unsigned char> frame_indices()
+{
+  std::vector<unsigned char> px(640 * 480);
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < 640; x++) px[y * 640 + x] = static_cast<unsigned char>(buffer->line[y][x]);
+  return px;
+}
+
+std::vector<unsigned char> frame_rgb()
+{
+  const RGB *pal = static_cast<RGB *>(dat[DAT_GAME_PALETTE].dat);
+  std::vector<unsigned char> rgb;
+  for (unsigned char c : frame_indices()) {
+    rgb.push_back(static_cast<unsigned char>(pal[c].r << 2 | pal[c].r >> 4));
+    rgb.push_back(static_cast<unsigned char>(pal[c].g << 2 | pal[c].g >> 4));
+    rgb.push_back(static_cast<unsigned char>(pal[c].b << 2 | pal[c].b >> 4));
+  }
+  return rgb;
+}
+
+// Whether the frame shows picture id at x, y (its transparent pixels aside).
+bool shows(const std::vector<unsigned char> &frame, int id, int x, int y)
+{
+  BITMAP *b = static_cast<BITMAP *>(dat[id].dat);
+  for (int j = 0; j < b->h; j++)
+    for (int i = 0; i < b->w; i++)
+      if (b->line[j][i] != 0 && frame[(y + j) * 640 + x + i] != b->line[j][i]) return false;
+  return true;
+}
+
+int count_differences(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b)
+{
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.size(); i++) n += a[i] != b[i];
+  return n;
+}
+
+TEST(ShowPng, IsTheEditorFrameOfTheEditedLevel)
+{
+  std::string file = scratch_file(own("levels.txt"), fixture);
+  struct CASE {
+    const char *name;
+    int level;
+    std::vector<PLACE> places;
+  } cases[] = {
+    {"as loaded", 1, {}},
+    {"a wall placed, the stock down by one", 1, {{8, 5, '#'}}},
+    {"the lone wall erased, then walls and a pit: stock used up, selection moved on",
+     1, {{10, 5, '.'}, {8, 5, '#'}, {8, 6, '#'}, {5, 3, 'x'}}},
+    {"the second level, its previous-level button lit", 2, {{8, 8, '#'}}},
+  };
+  for (const CASE &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = own_path("show.png");
+    remove(out.c_str());
+    TOOL_OUTPUT r = run_tool(show_args(file, c.level, c.places, {"--png", out}));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.last, out + ": 640x480");
+
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    std::string why;
+    ASSERT_TRUE(read_png_rgb(out, &w, &h, &rgb, &why)) << why;
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+
+    EDITOR editor(file, c.level, c.places);
+    ASSERT_NE(editor.levels, nullptr);
+    logic_time = 0;
+    draw_the_frame(&editor.ps);
+    EXPECT_EQ(count_differences(rgb, frame_rgb()), 0);
+  }
+}
+
+// The frames the game draws for the run from that editor, one a tick (or every third tick and
+// the last), after each logic step as the game's loop does.
+std::vector<std::vector<unsigned char>> game_frames(EDITOR &editor, int ticks, bool fast)
+{
+  PLAY_STATE &ps = editor.ps;
+  ps.game = create_game(ps.grid);
+  if (fast) ps.flags |= PLAY_FAST;
+  std::vector<std::vector<unsigned char>> frames;
+  logic_time = 0;
+  for (int tick = 1; tick <= ticks; tick++) {
+    update_the_game(&ps);
+    logic_time++;
+    if (fast && tick % 3 != 0 && tick != ticks) continue;
+    draw_the_frame(&ps);
+    frames.push_back(frame_indices());
+  }
+  return frames;
+}
+
+TEST(ShowGif, HoldsAFrameATickOfTheRunEndingOnTheOutcome)
+{
+  std::string file = scratch_file(own("levels.txt"), fixture);
+  struct CASE {
+    const char *name;
+    int level;
+    std::vector<PLACE> places;
+    std::vector<std::string> options;
+    int status_id;      // the status bar's picture on the last frame
+    int run_ticks;      // 0: as run decides; else --ticks
+  } cases[] = {
+    {"solved", 1, {}, {}, DAT_STATUS_SOLVED, 0},
+    {"failed into a pit", 1, {{5, 3, 'x'}}, {}, DAT_STATUS_FAILED, 0},
+    {"solved at the fast speed", 1, {}, {"--fast"}, DAT_STATUS_SOLVED, 0},
+    {"failed at the fast speed", 1, {{5, 3, 'x'}}, {"--fast"}, DAT_STATUS_FAILED, 0},
+    {"never decided, 50 ticks of it", 2, {}, {"--ticks", "50"}, DAT_STATUS_RUNNING, 50},
+    {"solved long before the ticks asked for", 1, {}, {"--ticks", "70", "--fast"}, DAT_STATUS_SOLVED, 70},
+  };
+  for (const CASE &c : cases) {
+    SCOPED_TRACE(c.name);
+    bool fast = false;
+    for (const std::string &o : c.options) fast |= o == "--fast";
+
+    int ticks = c.run_ticks;
+    if (!ticks) {
+      // The run as orvane-levels run plays and counts it.
+      std::vector<std::string> a = {"run", file, "--level", std::to_string(c.level)};
+      for (const std::string &p : place_args(c.places)) a.push_back(p);
+      TOOL_OUTPUT run = run_tool(a);
+      ASSERT_EQ(run.status, 0);
+      ASSERT_EQ(sscanf(run.last.c_str(), "%*s at tick %d", &ticks), 1) << run.last;
+    }
+
+    std::string out = own_path("show.gif");
+    remove(out.c_str());
+    std::vector<std::string> picture = {"--gif", out};
+    picture.insert(picture.end(), c.options.begin(), c.options.end());
+    TOOL_OUTPUT r = run_tool(show_args(file, c.level, c.places, picture));
+    ASSERT_EQ(r.status, 0) << r.out;
+    int frames = fast ? (ticks + 2) / 3 : ticks;
+    EXPECT_EQ(r.last, out + ": " + std::to_string(frames) + " frames of " + std::to_string(ticks) + " ticks");
+
+    GIF_MOVIE movie;
+    std::string why;
+    ASSERT_TRUE(read_gif(out, &movie, true, &why)) << why;
+    EXPECT_EQ(movie.w, 640);
+    EXPECT_EQ(movie.h, 480);
+    EXPECT_TRUE(movie.loops_forever);
+    ASSERT_EQ(movie.n_frames, frames);
+    for (int i = 0; i < frames; i++) EXPECT_EQ(movie.delays[i], i + 1 < frames ? 2 : 200) << "frame " << i;
+
+    // Every frame the game's own, in its palette.
+    const RGB *pal = static_cast<RGB *>(dat[DAT_GAME_PALETTE].dat);
+    for (int i = 0; i < 256; i++)
+      ASSERT_TRUE(movie.palette[i][0] == (pal[i].r << 2 | pal[i].r >> 4) &&
+                  movie.palette[i][1] == (pal[i].g << 2 | pal[i].g >> 4) &&
+                  movie.palette[i][2] == (pal[i].b << 2 | pal[i].b >> 4));
+    EDITOR editor(file, c.level, c.places);
+    std::vector<std::vector<unsigned char>> expected = game_frames(editor, ticks, fast);
+    ASSERT_EQ(expected.size(), movie.frames.size());
+    for (size_t i = 0; i < expected.size(); i++)
+      ASSERT_EQ(count_differences(movie.frames[i], expected[i]), 0) << "frame " << i;
+
+    EXPECT_TRUE(shows(movie.last, c.status_id, 0, 432));
+    EXPECT_TRUE(shows(movie.last, fast ? DAT_BUTTON_FAST : DAT_BUTTON_NORMAL, 520, 432));
+  }
+}
+
+TEST(Show, RefusesWhatItCannotDrawAndLeavesNoFile)
+{
+  std::string file = scratch_file(own("levels.txt"), fixture);
+  std::string out = own_path("refused.gif"), png = own_path("refused.png");
+  struct CASE {
+    const char *name;
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+    {"no picture asked for", {"show", file}, 2},
+    {"both pictures", {"show", file, "--png", png, "--gif", out}, 2},
+    {"ticks for a still", {"show", file, "--png", png, "--ticks", "5"}, 2},
+    {"no ticks", {"show", file, "--gif", out, "--ticks", "0"}, 2},
+    {"no level file", {"show", "--gif", out}, 2},
+    {"a level that is not there", {"show", file, "--level", "3", "--gif", out}, 2},
+    {"a refused placement", {"show", file, "--place", "0,3,#", "--gif", out}, 2},
+    {"stock used up", {"show", file, "--place", "8,5,%", "--gif", out}, 2},
+    {"a run that never ends", {"show", file, "--level", "2", "--gif", out}, 2},
+    {"no data file", {"show", file, "--dat", std::string(SCRATCH_DIR) + "/none.dat", "--gif", out}, 1},
+    {"a damaged data file", {"show", file, "--dat", file, "--png", png}, 1},
+    {"nowhere to write", {"show", file, "--dat", ORVANE_DAT, "--gif", std::string(SCRATCH_DIR) + "/no/dir.gif"}, 1},
+  };
+  for (const CASE &c : cases) {
+    SCOPED_TRACE(c.name);
+    remove(out.c_str());
+    remove(png.c_str());
+    TOOL_OUTPUT r = run_tool(c.args);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_FALSE(exists(out));
+    EXPECT_FALSE(exists(png));
+  }
+}
+
+}  // namespace
