@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "datcheck.h"
 #include "datids.h"
+#include "media.h"
 #include "music_it.h"
 
 namespace {
@@ -20,23 +20,19 @@ const int RATE = 44100;
 const float GAME_MUSIC_VOLUME = 0.5f;
 const double FULL = 32768.0;
 
-DATAFILE *dat;
-
+// The data file as the game loads it, without a display.
 class Audio : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
     char why[256];
-    ASSERT_EQ(check_datafile(ORVANE_DAT, why, sizeof why), 0) << why;
-    ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
-    dumb_register_dat_it(DUMB_DAT_IT);
-    dat = load_datafile(ORVANE_DAT);
-    ASSERT_NE(dat, nullptr);
+    ASSERT_TRUE(start_headless());
+    ASSERT_TRUE(load_media(ORVANE_DAT, why, sizeof why)) << ORVANE_DAT << ": " << why;
   }
   static void TearDownTestSuite()
   {
-    if (dat) unload_datafile(dat);
-    dat = nullptr;
+    close_media();
+    stop_headless();
   }
 };
 
