@@ -9,6 +9,7 @@
 
 #include "datids.h"
 #include "draw.h"
+#include "layout.h"
 #include "media.h"
 #include "levels.h"
 #include "platform.h"
@@ -70,7 +71,7 @@ static bool open_game(int driver, const char *level_file, LEVEL **levels, int *n
   }
 
   set_window_title("Orvane");
-  if (set_gfx_mode(driver, 640, 480, 0, 0) != 0) {
+  if (set_gfx_mode(driver, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
     // Going back to text mode may overwrite the library's error text.
     char error[ALLEGRO_ERROR_SIZE];
     snprintf(error, sizeof error, "%s", allegro_error);

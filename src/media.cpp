@@ -9,6 +9,7 @@
 
 #include "datcheck.h"
 #include "datids.h"
+#include "layout.h"
 
 DATAFILE *dat;
 COLOR_MAP light_table;
@@ -19,7 +20,7 @@ static BITMAP *stand_in_screen;
 bool start_headless(void)
 {
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return false;
-  if (!stand_in_screen) stand_in_screen = create_bitmap(640, 480);
+  if (!stand_in_screen) stand_in_screen = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
   screen = stand_in_screen;
   return screen != nullptr;
 }
@@ -75,7 +76,7 @@ bool start_drawing(void)
   RGB *palette = (RGB *)dat[DAT_GAME_PALETTE].dat;
   set_palette(palette);
   create_light_table(&light_table, palette, 0, 0, 0, nullptr);
-  if (!buffer) buffer = create_bitmap(640, 480);
+  if (!buffer) buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
   return buffer != nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include "busy_board.h"
 #include "draw.h"
+#include "layout.h"
 #include "levels.h"
 #include "media.h"
 #include "play.h"
@@ -53,7 +54,7 @@ int main(int argc, char **argv)
     return 1;
   }
   set_window_title("Orvane frame cost");
-  if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0) {
+  if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
     fprintf(stderr, "orvane-framecost: %s\n", allegro_error);
     return 1;
   }
@@ -68,7 +69,7 @@ int main(int argc, char **argv)
   const int frames = 500;
   logic_time = 0;
   double edit = mean_us(frames, [&] { draw_the_game(&ps); logic_time++; });
-  double copy = mean_us(frames, [&] { blit(buffer, screen, 0, 0, 0, 0, 640, 480); });
+  double copy = mean_us(frames, [&] { blit(buffer, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT); });
 
   // A running busy board, one tick per frame as at normal speed.
   memcpy(ps.grid, busy, BOARD_CELLS);
