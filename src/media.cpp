@@ -57,17 +57,18 @@ bool load_media(const char *path, char *why, size_t why_size)
   if (!f) return false;
   fclose(f);
   if (check_datafile(path, why, why_size) != 0) return false;
-  dat = load_datafile(path);
-  if (!dat) {
+  DATAFILE *d = load_datafile(path);
+  if (!d) {
     snprintf(why, why_size, "Allegro cannot load it");
     return false;
   }
-  if (!contract_holds(dat)) {
+  if (!contract_holds(d)) {
     snprintf(why, why_size, "the loaded objects are not the game's");
-    unload_datafile(dat);
-    dat = nullptr;
+    unload_datafile(d);
     return false;
   }
+  if (dat) unload_datafile(dat);
+  dat = d;
   return true;
 }
 

@@ -17,9 +17,10 @@ extern BITMAP *buffer;
 bool start_headless(void);
 void stop_headless(void);
 
-// Checks the data file at path, loads it (the music's object type registered first) and makes sure
-// it holds the game's objects. False with nothing loaded otherwise, and a one-line reason in why;
-// why is left empty when there is no file at path to open. Needs Allegro started, a display not.
+// Checks the data file at path, loads it as dat (the music's object type registered first) and
+// makes sure it holds the game's objects; a file loaded before is replaced. False otherwise, with
+// dat as it was and a one-line reason in why; why is left empty when there is no file at path to
+// open. Needs Allegro started, a display not.
 bool load_media(const char *path, char *why, size_t why_size);
 // The data file's palette set, its light table and the buffer made: after the graphics mode is set
 // when there is one. False when the buffer cannot be made.
