@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include "art.h"
+#include "image.h"
 #include "../../src/datids.h"
 
 struct RGB_IMAGE {
@@ -16,76 +17,10 @@ static void set_rgb(RGB_IMAGE &im, int x, int y, const uint8_t c[3])
   memcpy(&im.rgb[((size_t)y * im.w + x) * 3], c, 3);
 }
 
-// 6-bit palette components shown the way the screen does: (v << 2) | (v >> 4).
+// 6-bit palette components shown the way the screen does.
 static void palette_rgb(const uint8_t pal[256][3], int index, uint8_t out[3])
 {
-  for (int k = 0; k < 3; k++) out[k] = (uint8_t)((pal[index][k] << 2) | (pal[index][k] >> 4));
-}
-
-static uint32_t crc_table[256];
-
-static void init_crc(void)
-{
-  for (uint32_t n = 0; n < 256; n++) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    crc_table[n] = c;
-  }
-}
-
-static uint32_t crc32(const uint8_t *p, size_t n)
-{
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; i++) c = crc_table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-static void be32(std::vector<uint8_t> &v, uint32_t x)
-{
-  v.push_back(x >> 24); v.push_back(x >> 16); v.push_back(x >> 8); v.push_back(x);
-}
-
-static void chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data)
-{
-  be32(out, data.size());
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  be32(out, crc32(body.data(), body.size()));
-}
-
-// A PNG with stored (uncompressed) deflate blocks: no zlib needed, and plenty for a review sheet.
-static bool write_png(const char *path, const RGB_IMAGE &im)
-{
-  init_crc();
-  std::vector<uint8_t> raw;
-  for (int y = 0; y < im.h; y++) {
-    raw.push_back(0);
-    raw.insert(raw.end(), im.rgb.begin() + (size_t)y * im.w * 3, im.rgb.begin() + (size_t)(y + 1) * im.w * 3);
-  }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-    size_t n = raw.size() - at < 65535 ? raw.size() - at : 65535;
-    z.push_back(at + n >= raw.size() ? 1 : 0);
-    z.push_back(n & 0xFF); z.push_back(n >> 8);
-    z.push_back(~n & 0xFF); z.push_back((~n >> 8) & 0xFF);
-    z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-    if (raw.empty()) break;
-  }
-  uint32_t a = 1, b = 0;
-  for (uint8_t c : raw) { a = (a + c) % 65521; b = (b + a) % 65521; }
-  be32(z, (b << 16) | a);
-  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> ihdr;
-  be32(ihdr, im.w); be32(ihdr, im.h);
-  ihdr.push_back(8); ihdr.push_back(2); ihdr.push_back(0); ihdr.push_back(0); ihdr.push_back(0);
-  chunk(out, "IHDR", ihdr);
-  chunk(out, "IDAT", z);
-  chunk(out, "IEND", {});
-  FILE *f = fopen(path, "wb");
-  if (!f) return false;
-  bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
-  return fclose(f) == 0 && ok;
+  for (int k = 0; k < 3; k++) out[k] = expand_6bit(pal[index][k]);
 }
 
 // Draws one bitmap at (x, y), scaled; colour 0 shows the checkered backdrop, the shadow is shown
@@ -198,5 +133,8 @@ bool write_contact_sheet(const char *path)
     for (int j = 0; j < 11; j++)
       for (int k = 0; k < 22; k++) set_rgb(out, gap + col * 24 + k, pal_y + row * 12 + j, rgb);
   }
-  return write_png(path, out);
+  std::string why;
+  if (write_png_rgb(path, out.w, out.h, 3, out.rgb.data(), &why)) return true;
+  fprintf(stderr, "%s\n", why.c_str());
+  return false;
 }
