@@ -25,6 +25,26 @@ static const char usage_text[] =
   "Usage: orvane-levels show FILE [--level N] [--place X,Y,K]... [--dat FILE] --png OUT\n"
   "       orvane-levels show FILE [--level N] [--place X,Y,K]... [--dat FILE] --gif OUT [--ticks T] [--fast]\n";
 
+static const char help_text[] =
+  "\n"
+  "  Draws a level with the game's own renderer, headless (no display needed).\n"
+  "  --level, --place  as for run\n"
+  "  --png OUT      the level with the placements made, as the editor shows it (the status\n"
+  "                 bar with the stock, no pointer), as a 640x480 PNG\n"
+  "  --gif OUT      the run from the start button on as an animated GIF in the game's palette:\n"
+  "                 a frame a tick at the game's rate (50 a second), ending on the outcome,\n"
+  "                 which stays for two seconds before the picture starts again\n"
+  "  --ticks T      draw exactly T ticks (1 to 100000) whatever happens; without it the run\n"
+  "                 is drawn to the tick that decides it, as run plays it, and a run that\n"
+  "                 repeats or is still going after 100000 ticks is refused\n"
+  "  --fast         at the fast speed: a frame every third tick and the last\n"
+  "  --dat FILE     the game's data file (default: orvane.dat in the working directory,\n"
+  "                 beside the program, or where the game is installed)\n"
+  "  Prints the outcome as run does (or 'unsolved after T ticks'), then 'OUT: F frames of T\n"
+  "  ticks' for a GIF or 'OUT: 640x480' for a PNG. Exit status: 0 when the picture is\n"
+  "  written; 1 when it cannot be written or the data file cannot be loaded; 2 for a bad\n"
+  "  command line, level or placement, as run.\n";
+
 static int usage_error(const char *fmt, const char *arg)
 {
   fputs("orvane-levels show: ", stderr);
@@ -167,7 +187,11 @@ int show_command(int argc, char **argv)
   for (int i = 0; i < argc; i++) {
     const char *a = argv[i];
     bool has_value = i + 1 < argc;
-    if (!strcmp(a, "--level")) {
+    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
+      fputs(usage_text, stdout);
+      fputs(help_text, stdout);
+      return 0;
+    } else if (!strcmp(a, "--level")) {
       if (!has_value) return usage_error("%s needs a level number", a);
       if (!parse_long(argv[++i], INT_MIN, INT_MAX, &level_number))
         return usage_error("--level needs a whole number, not '%s'", argv[i]);
