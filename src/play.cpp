@@ -1,6 +1,7 @@
 // Play control: the play state, the tile stock and selection, clicks, runs and level progression.
 #include "play.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -67,7 +68,10 @@ void set_current_tile(PLAY_STATE *ps, int tile)
 void reduce_tile_count(PLAY_STATE *ps)
 {
   int t = ps->current_tile;
-  if (--ps->tile_count[t] != 0) return;
+  int *count = &ps->tile_count[t];
+  // A negative stock never runs out; the lowest one stays where it is rather than wrap to the top.
+  if (*count != INT_MIN) --*count;
+  if (*count != 0) return;
   for (int i = 1; i < TILE_KINDS; i++) {
     int next = (t + i) % TILE_KINDS;
     if (ps->tile_count[next] != 0) {

@@ -2,6 +2,8 @@
 // in every state, judging runs, level progression, speed and the keyboard.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "datids.h"
@@ -351,6 +353,53 @@ TEST_F(Play, ExhaustedLastKindWrapsToTheEraser)
   reduce_tile_count(&ps);
   EXPECT_EQ(ps.current_tile, 0);
   EXPECT_SOUNDS(std::vector<SOUND_EVENT>{TONE[0]}, sounds_played);
+}
+
+// Placing tiles from a stock, down to the lowest count an int holds: a positive stock counts down,
+// a negative one never runs out, and none wraps round to a large positive number.
+TEST_F(Play, UsingATileNeverOverflowsTheStock)
+{
+  const struct {
+    int stock;
+    std::array<int, 3> after;  // the brick count after each of three bricks placed
+  } cases[] = {
+      {3, {2, 1, 0}},
+      {-1, {-2, -3, -4}},
+      {INT_MIN + 2, {INT_MIN + 1, INT_MIN, INT_MIN}},
+      {INT_MIN, {INT_MIN, INT_MIN, INT_MIN}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.stock);
+    use_levels({empty_level({0, 0, c.stock, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
+    ASSERT_EQ(ps.current_tile, CELL_BRICK);
+    for (int i = 0; i < 3; i++) {
+      click_at(&ps, cell_px(2 + i), cell_py(3));
+      EXPECT_EQ(ps.grid[2 + i + 20 * 3], CELL_BRICK);
+      EXPECT_EQ(ps.tile_count[CELL_BRICK], c.after[i]) << "after brick " << i + 1;
+    }
+    EXPECT_EQ(ps.current_tile, c.after[2] ? CELL_BRICK : -1);
+  }
+}
+
+// The loader clamps a count too low for an int to the lowest one; that stock is endless too.
+TEST_F(Play, AClampedStockFromTheFileStaysEndless)
+{
+  std::string text;
+  for (const char *row : EMPTY_ROWS) text += std::string(row) + "\n";
+  text += "e0 w-99999999999999999999 b0 s0 k0 m0 r0 p0 h0 l0 r0 u0 d0\n";
+  FILE *f = fmemopen(&text[0], text.size(), "r");
+  ASSERT_NE(f, nullptr);
+  int count = 0;
+  LEVEL *head = read_levels(f, &count, nullptr);
+  fclose(f);
+  ASSERT_EQ(count, 1);
+  init_play_state(&ps, head, 1);
+  ASSERT_EQ(ps.current_tile, CELL_WALL);
+  for (int i = 0; i < 4; i++) ASSERT_EQ(edit_cell(&ps, 1 + i, 1), EDIT_DONE);
+  EXPECT_EQ(ps.tile_count[CELL_WALL], INT_MIN);
+  EXPECT_EQ(ps.current_tile, CELL_WALL);
+  unload_levels(head);
+  use_levels({LEVEL_ROLLING});  // the fixture frees its own list; ps no longer points into head
 }
 
 // ---- Placing and erasing ------------------------------------------------------------------------
