@@ -1,7 +1,11 @@
 // Allegro bindings of the sound, input and timer seams.
 #include "platform.h"
 
+#include <semaphore.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include "datids.h"
 #include "draw.h"
@@ -49,16 +53,54 @@ static void platform_mouse(int *x, int *y, int *b)
 static int platform_keypressed(void) { return keypressed(); }
 static int platform_readkey(void) { return readkey(); }
 
-static void platform_install_timer(void (*handler)(void), int speed) { install_int_ex(handler, speed); }
-static void platform_remove_timer(void (*handler)(void)) { remove_int(handler); }
-static void platform_yield(void) { rest(0); }
+// The loop waits for its next tick on a semaphore that the timer posts, so that it sleeps between
+// ticks instead of spinning: rest(0) is a select() of 1 us here, which wakes the game some 11000
+// times a second. A post that comes while the loop is busy only makes its next wait return at once.
+static sem_t tick_posted;
+static bool tick_semaphore_ready;
+static void (*loop_handler)(void);
+static long tick_ns = 20000000;  // one tick at the loop's rate: the longest wait
+
+static void platform_tick(void)
+{
+  loop_handler();
+  sem_post(&tick_posted);
+}
+
+static void platform_install_timer(void (*handler)(void), int speed)
+{
+  if (!tick_semaphore_ready) tick_semaphore_ready = sem_init(&tick_posted, 0, 0) == 0;
+  loop_handler = handler;
+  tick_ns = long(1e9 * speed / TIMERS_PER_SECOND);
+  install_int_ex(platform_tick, speed);
+}
+
+static void platform_remove_timer(void (*)(void)) { remove_int(platform_tick); }
+
+// At most one tick's time, so that the music is polled at the tick rate even if the timer stalled.
+static void platform_wait(void)
+{
+  if (!tick_semaphore_ready) {
+    rest(1);
+    return;
+  }
+  timespec until;
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_nsec += tick_ns;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec += until.tv_nsec / 1000000000L;
+    until.tv_nsec %= 1000000000L;
+  }
+  while (sem_clockwait(&tick_posted, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
+  }
+}
 static void platform_poll_music(void) { al_poll_duh(adp); }
 
 void install_platform_hooks(void)
 {
   static const SOUND_HOOKS sound = {platform_sample, platform_tone};
   static const INPUT_HOOKS input = {platform_mouse, platform_keypressed, platform_readkey};
-  static const TIMER_HOOKS timer = {platform_install_timer, platform_remove_timer, platform_yield,
+  static const TIMER_HOOKS timer = {platform_install_timer, platform_remove_timer, platform_wait,
                                     platform_poll_music};
   set_sound_hooks(&sound);
   set_input_hooks(&input);

@@ -48,7 +48,7 @@ int timeloop(void (*draw)(void *), int (*update)(void *), void *data, int speed)
     draw(data);
     while (time_difference() >= 0) {
       poll_music();
-      if (timer_hooks.yield) timer_hooks.yield();
+      if (timer_hooks.wait) timer_hooks.wait();
     }
     do {
       poll_music();

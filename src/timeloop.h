@@ -11,7 +11,9 @@ extern int logic_time;
 struct TIMER_HOOKS {
   void (*install)(void (*handler)(void), int speed);  // also changes the rate of an installed handler
   void (*remove)(void (*handler)(void));
-  void (*yield)(void);
+  // Gives up the processor until the next tick is due, or a little after; returning early is
+  // harmless, as the loop looks at the counters again.
+  void (*wait)(void);
   void (*poll_music)(void);
 };
 void set_timer_hooks(const TIMER_HOOKS *hooks);

@@ -1,10 +1,16 @@
 // orvane-bareloop: the game's loop with nothing in it, for comparing the game's cost against.
-// The same library set-up, window, timer and waiting as the game; the frame draws nothing (after one
-// cleared first frame, so that start-up can be timed alike) and the tick reads the keys only.
+// The same library set-up, window and timer as the game; the tick reads the keys only.
+//   orvane-bareloop [SECONDS]          waits by rest(0), as a spinning loop does; the frame draws
+//                                      nothing (after one cleared first frame, so that start-up can
+//                                      be timed alike)
+//   orvane-bareloop --sleep [SECONDS]  sleeps until the next tick is due and copies one full frame
+//                                      to the window per tick: the least a loop at this rate costs
 #include <allegro.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "timeloop.h"
 
@@ -28,8 +34,35 @@ static int bare_update(void *)
   return ticks_left > 0 && --ticks_left == 0;
 }
 
+// Ticks on the clock alone, 50 a second, each followed by a full copy of a frame to the window.
+static void sleeping_loop(void)
+{
+  BITMAP *frame = create_bitmap(SCREEN_W, SCREEN_H);
+  if (!frame) return;
+  clear_to_color(frame, 15);
+  const long tick_ns = 20000000;
+  timespec next;
+  clock_gettime(CLOCK_MONOTONIC, &next);
+  for (;;) {
+    next.tv_nsec += tick_ns;
+    if (next.tv_nsec >= 1000000000L) {
+      next.tv_sec++;
+      next.tv_nsec -= 1000000000L;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    if (bare_update(nullptr)) break;
+    blit(frame, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+  }
+  destroy_bitmap(frame);
+}
+
 int main(int argc, char **argv)
 {
+  bool sleeping = argc > 1 && !strcmp(argv[1], "--sleep");
+  if (sleeping) {
+    argc--;
+    argv++;
+  }
   int seconds = argc > 1 ? atoi(argv[1]) : 0;  // 0: until Esc
   ticks_left = seconds > 0 ? seconds * 50 : 0;
   if (allegro_init() != 0) {
@@ -46,6 +79,10 @@ int main(int argc, char **argv)
   if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0) {
     fprintf(stderr, "orvane-bareloop: %s\n", allegro_error);
     return 1;
+  }
+  if (sleeping) {
+    sleeping_loop();
+    return 0;
   }
   static const TIMER_HOOKS hooks = {bare_install, bare_remove, bare_yield, nullptr};
   set_timer_hooks(&hooks);
