@@ -18,24 +18,7 @@ m_game_dir
 hz=$(getconf CLK_TCK)
 
 # A ball rolling between two walls for ever, beside a hole it never reaches.
-cat >"$M_RUN/endless.txt" <<'EOF'
-####################
-#..................#
-#.r................#
-#..................#
-#..................#
-#..................#
-#..................#
-#..................#
-#..................#
-#..................#
-#.........o........#
-#..................#
-#..................#
-#..................#
-####################
-e0 w0 b0 s0 k0 m0 r0 p0 h0 l0 r0 u0 d0
-EOF
+cp "$root/tests/e2e/endless.txt" "$M_RUN/"
 
 # Clicks the start button, then the speed button in its place.
 fast_run() {

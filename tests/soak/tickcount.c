@@ -1,7 +1,8 @@
 /* Preloaded into the game by the soak test: counts the timer's ticks, the logic ticks run (one key
    poll each) and the frames shown (blits to the screen), and writes them to $ORVANE_TICKFILE
-   five times a second as "timer_ticks logic_ticks frames longest_gap_us largest_batch": the longest
-   time between two frames and the most logic ticks run between two frames. */
+   five times a second as "timer_ticks logic_ticks frames longest_gap_us largest_batch now_us": the
+   longest time between two frames, the most logic ticks run between two frames, and the monotonic
+   clock when the counts were read. */
 #define _GNU_SOURCE
 #include <allegro.h>
 
@@ -77,8 +78,10 @@ static void *writer(void *path)
   for (;;) {
     FILE *f = fopen(tmp, "w");
     if (f) {
-      fprintf(f, "%ld %ld %ld %ld %ld\n", atomic_load(&timer_ticks), atomic_load(&logic_ticks), atomic_load(&frames),
-              atomic_load(&longest_gap_us), atomic_load(&largest_batch));
+      struct timespec t;
+      clock_gettime(CLOCK_MONOTONIC, &t);
+      fprintf(f, "%ld %ld %ld %ld %ld %ld\n", atomic_load(&timer_ticks), atomic_load(&logic_ticks), atomic_load(&frames),
+              atomic_load(&longest_gap_us), atomic_load(&largest_batch), (long)(t.tv_sec * 1000000L + t.tv_nsec / 1000));
       fclose(f);
       rename(tmp, (const char *)path);
     }
