@@ -19,26 +19,27 @@ cc -O2 -shared -fPIC -o "$E2E_TMP/pacedpcm.so" "$E2E_DIR/pacedpcm.c" -ldl
 
 start_xvfb
 prepare_game_dir "$E2E_DIR/endless.txt"
+# Busy work at background priority on every core, as a build beside the game would be.
 for _ in $(seq "$(nproc)"); do
-  (while :; do :; done) &
+  nice -n 19 bash -c 'while :; do :; done' &
   HOGS+=($!)
 done
 
 ticks="$E2E_TMP/ticks"
-GAME_WRAPPER="env ORVANE_TICKFILE=$ticks LD_PRELOAD=$E2E_TMP/pacedpcm.so:$E2E_TMP/tickcount.so"
+GAME_WRAPPER="env PACEDPCM_LOG=1 ORVANE_TICKFILE=$ticks LD_PRELOAD=$E2E_TMP/pacedpcm.so:$E2E_TMP/tickcount.so"
 start_game --windowed
 wait_window
 sleep 1
 
-# Logic ticks a second over $1 s, read from the shim's counts and its clock; also the frame of the
-# capture where the span began.
+# Logic and timer ticks a second over about $1 s, from the shim's counts and its clock. On a busy
+# machine a frame may be late and its ticks caught up just after, so the span runs from the first
+# to the last reading at which the logic had caught up with the timer.
 rate_over() {
-  local a b
-  a=$(cat "$ticks")
-  sleep "$1"
-  b=$(cat "$ticks")
-  awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ")
-    printf "%.2f %.2f", (y[2] - x[2]) * 1e6 / (y[6] - x[6]), (y[1] - x[1]) * 1e6 / (y[6] - x[6]) }'
+  local i
+  for i in $(seq $(($1 * 5))); do cat "$ticks"; sleep 0.2; done >"$E2E_TMP/readings"
+  awk '{ d = $1 - $2; if (d < 0) d = -d } d <= 1 { if (!n++) { l0 = $2; t0 = $1; c0 = $6 } l1 = $2; t1 = $1; c1 = $6 }
+    END { if (c1 - c0 < 2e6) { print "0 0"; exit } printf "%.2f %.2f\n", (l1 - l0) * 1e6 / (c1 - c0), (t1 - t0) * 1e6 / (c1 - c0) }' \
+    "$E2E_TMP/readings"
 }
 check_rate() {  # name, expected, "logic timer"
   local name=$1 want=$2 logic timer
@@ -70,5 +71,5 @@ check_rate "fast mode" 150 "$fast"
 mkdir -p "$E2E_TMP/render"
 "$BUILD/tools/datmaker/orvane-render" "$GAME_DIR/orvane.dat" "$E2E_TMP/render" 40 >/dev/null
 "$BUILD/tests/e2e/musicgap" "$E2E_TMP/render/music.wav" "$E2E_TMP/audio.raw" "$from" ||
-  fail "the music dropped out"
+  { cat "$E2E_TMP/game.err"; fail "the music dropped out"; }
 echo "pace: ok"

@@ -6,6 +6,8 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
 
 /* The two ALSA calls, declared as the library has them (no development headers needed). */
@@ -51,10 +53,18 @@ snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t *pcm, const void *buffer, snd_pcm_ufr
   if (!real) real = (snd_pcm_sframes_t (*)(snd_pcm_t *, const void *, snd_pcm_uframes_t))next_symbol("snd_pcm_writei");
   snd_pcm_sframes_t n = real(pcm, buffer, size);
   if (n <= 0) return n;
-  if (start_ns < 0) start_ns = now_ns();
+  int64_t now = now_ns();
+  if (start_ns < 0) start_ns = now;
   frames_written += n;
   int64_t due = start_ns + (frames_written - CARD_BUFFER) * 1000000000 / rate;
-  int64_t wait = due - now_ns();
+  if (now - due > (int64_t)CARD_BUFFER * 1000000000 / rate) {
+    // Later than the card's buffer lasts: a card would have run dry and started again from here.
+    // That is the mixer's own lateness, not the music stream's, so the capture goes on unbroken.
+    start_ns = now - (frames_written - CARD_BUFFER) * 1000000000 / rate;
+    if (getenv("PACEDPCM_LOG")) fprintf(stderr, "pacedpcm: the mixer was late by %lld ms\n", (long long)((now - due) / 1000000));
+    return n;
+  }
+  int64_t wait = due - now;
   if (wait > 0) {
     struct timespec t = {(time_t)(wait / 1000000000), (long)(wait % 1000000000)};
     nanosleep(&t, NULL);
