@@ -14,10 +14,10 @@ static const char *const credits[] = {
   "Orvane",
   "",
   "Made by the Orvane team",
-  "in one long day of building,",
-  "just for the fun of puzzles",
+  "as a puzzle for everyone",
+  "who likes to think ahead",
   "",
-  "Our home page: readme.txt",
+  "",  // the game has no web site of its own
   "",
   "Written in C++17",
   "on Allegro 4 and DUMB.",
