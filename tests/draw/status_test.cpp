@@ -365,12 +365,13 @@ TEST_F(DrawCredits, EmptyLinesKeepTheirSlots)
 }
 
 // Each line in turn in a slot of its own at y 452 (its neighbours at 442 and 462): the twelve
-// empty lines leave it blank, the fixed lines show exactly their words, the others some text.
+// empty lines leave it blank, the fixed lines show exactly their words, the others some text;
+// the web address line is blank too, as the game has no web site.
 TEST_F(DrawCredits, EveryLineInItsPlace)
 {
   const char *const ANY = nullptr;
   static const char *const lines[39] = {
-    "", "Thank you for playing", "", "Orvane", "", ANY, ANY, ANY, "", ANY,
+    "", "Thank you for playing", "", "Orvane", "", ANY, ANY, ANY, "", "",
     "", ANY, ANY, ANY, ANY, ANY, ANY, ANY, "", "This game uses",
     "", "Allegro", ANY, "", "DUMB", ANY, "", ANY, ANY, "",
     "and", "", "UNTIL NEXT TIME!", "", ANY, "See readme.txt for", "contact details", "and instructions on",
