@@ -5,12 +5,15 @@ set -eu
 . "$E2E_DIR/lib.sh"
 prefix="$E2E_TMP/prefix"
 cmake --install "$BUILD" --prefix "$prefix" >/dev/null
-for f in games/orvane lib/games/orvane/orvane share/games/orvane/orvane.dat share/games/orvane/levels.txt \
-         share/games/orvane/readme.txt share/applications/orvane.desktop \
+for f in games/orvane games/orvane-levels lib/games/orvane/orvane share/games/orvane/orvane.dat \
+         share/games/orvane/levels.txt share/games/orvane/readme.txt share/applications/orvane.desktop \
+         share/metainfo/org.example.orvane.metainfo.xml share/man/man6/orvane.6 share/man/man6/orvane-levels.6 \
          share/icons/hicolor/32x32/apps/orvane.png share/icons/hicolor/64x64/apps/orvane.png; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
-[ -x "$prefix/lib/games/orvane/orvane" ] && [ -x "$prefix/games/orvane" ] || fail "programs not executable"
+[ -x "$prefix/lib/games/orvane/orvane" ] && [ -x "$prefix/games/orvane" ] && [ -x "$prefix/games/orvane-levels" ] ||
+  fail "programs not executable"
+"$prefix/games/orvane-levels" check "$prefix/share/games/orvane/levels.txt" >/dev/null || fail "installed level tool"
 desktop-file-validate "$prefix/share/applications/orvane.desktop" || fail "desktop entry not valid"
 [ "$(identify -format '%w %h' "$prefix/share/icons/hicolor/64x64/apps/orvane.png")" = "64 64" ] || fail "bad icon"
 
