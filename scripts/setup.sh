@@ -3,6 +3,10 @@
 set -euo pipefail
 want="${1:-all}"
 pkgs=(cmake g++ make pkg-config liballegro4-dev libaldmb1-dev libdumb1-dev libpng-dev libgif-dev)
+# The Debian package (scripts/package.sh) and its test.
+if [ "$want" = package ]; then
+  pkgs+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils man-db xvfb xdotool x11-utils imagemagick strace)
+fi
 if [ "$want" = all ]; then
   pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev valgrind xvfb xdotool x11-utils imagemagick desktop-file-utils openmpt123 strace)
 fi
