@@ -304,6 +304,16 @@ TEST(ShowGif, HoldsAFrameATickOfTheRunEndingOnTheOutcome)
   }
 }
 
+// As in the build tree and an installed game, where the working directory holds no data file.
+TEST(Show, FindsTheDataFileBesideTheProgramWithoutBeingTold)
+{
+  std::string file = scratch_file(own("levels.txt"), fixture), out = own_path("found.png");
+  remove(out.c_str());
+  TOOL_OUTPUT r = run_tool({"show", file, "--png", out});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(exists(out));
+}
+
 TEST(Show, RefusesWhatItCannotDrawAndLeavesNoFile)
 {
   std::string file = scratch_file(own("levels.txt"), fixture);
