@@ -22,6 +22,13 @@ diff -u "$here/files.txt" "$T/files" || fail "the package's files differ from te
 
 root=$T/root
 dpkg-deb -x "$deb" "$root"
+# The version is the changelog's everywhere the package shows it.
+version=$(dpkg-deb -f "$deb" Version)
+grep -q "<release version=\"$version\"" "$root"/usr/share/metainfo/*.metainfo.xml ||
+  fail "the metainfo's release is not $version"
+for page in orvane orvane-levels; do
+  zcat "$root/usr/share/man/man6/$page.6.gz" | grep -q "^\.TH .* \"Orvane $version\"" || fail "man $page is not of version $version"
+done
 mkdir -p "$T/home" "$T/bin"
 chmod 755 "$T" "$T/bin"
 if [ "$(id -u)" = 0 ]; then
