@@ -23,6 +23,27 @@ start_xvfb() {
   x_start "$E2E_TMP" || fail "$X_ERROR"
 }
 
+# message_stand_in FILE: an xmessage in $E2E_TMP/bin that appends the text it is given to FILE.
+message_stand_in() {
+  mkdir -p "$E2E_TMP/bin"
+  cat >"$E2E_TMP/bin/xmessage" <<EOS
+#!/bin/sh
+for a; do last=\$a; done
+printf '%s' "\$last" >>"$1"
+exit 101
+EOS
+  chmod 755 "$E2E_TMP/bin/xmessage"
+}
+
+# capture_config CONF AUDIO: an ALSA configuration (for ALSA_CONFIG_PATH or ~/.asoundrc) that
+# sends the default device's sound to the raw file AUDIO.
+capture_config() {
+  cat >"$1" <<EOS
+pcm.!default { type file  slave.pcm { type null }  file "$2"  format "raw" }
+ctl.!default { type hw card 0 }
+EOS
+}
+
 # A scratch working directory with the data file and a level file; audio goes to $E2E_TMP/audio.raw.
 # Allegro's message box becomes a stand-in that records its text, so errors never block.
 prepare_game_dir() {
@@ -31,17 +52,8 @@ prepare_game_dir() {
   mkdir -p "$GAME_DIR" "$E2E_TMP/bin" "$E2E_TMP/home"
   cp "$BUILD/orvane.dat" "$GAME_DIR/"
   cp "$levels" "$GAME_DIR/levels.txt"
-  cat >"$E2E_TMP/bin/xmessage" <<EOS
-#!/bin/sh
-for a; do last=\$a; done
-printf '%s' "\$last" >>"$E2E_TMP/message.txt"
-exit 101
-EOS
-  chmod +x "$E2E_TMP/bin/xmessage"
-  cat >"$E2E_TMP/asound.conf" <<EOS
-pcm.!default { type file  slave.pcm { type null }  file "$E2E_TMP/audio.raw"  format "raw" }
-ctl.!default { type hw card 0 }
-EOS
+  message_stand_in "$E2E_TMP/message.txt"
+  capture_config "$E2E_TMP/asound.conf" "$E2E_TMP/audio.raw"
   # Allegro keeps its sound setting in allegro.cfg; point it at the scratch directory.
   : >"$GAME_DIR/allegro.cfg"
 }

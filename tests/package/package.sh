@@ -41,15 +41,8 @@ else
 fi
 home=$T/home
 # The library's message box is a stand-in that records the text, so that an error cannot block.
-cat >"$T/bin/xmessage" <<EOS
-#!/bin/sh
-for a; do last=\$a; done
-printf '%s' "\$last" >>"$home/message.txt"
-exit 101
-EOS
-chmod 755 "$T/bin/xmessage"
-printf 'pcm.!default { type file  slave.pcm { type null }  file "%s/audio.raw"  format "raw" }\nctl.!default { type hw card 0 }\n' \
-  "$home" >"$home/.asoundrc"
+message_stand_in "$home/message.txt"
+capture_config "$home/.asoundrc" "$home/audio.raw"
 chmod 644 "$home/.asoundrc"
 ls -A "$home" >"$T/home.before"
 touch "$T/stamp"

@@ -91,6 +91,11 @@ one_level() {
   printf '####################\ne0 w1 b2 s3 k4 m5 r6 p7 h8 l9 r10 u11 d12\n'
 }
 
+# Sound of the default ALSA device into the raw file $1, through the player's ~/.asoundrc.
+capture_in_home() {
+  printf 'pcm.!default { type file  slave.pcm { type null }  file "%s"  format "raw" }\nctl.!default { type hw card 0 }\n' "$1" >"$tmp/home/.asoundrc"
+}
+
 with_data() { cp "$ORVANE_DAT" "$tmp/run/orvane.dat"; }
 
 # Allegro unloads its ALSA driver module at exit, and libasound with it; the sanitizer then takes
@@ -200,7 +205,7 @@ case "$case_name" in
   quit_with_sound)
     # Sound into a file through ALSA: the driver starts, the music plays and stops at the quit.
     start_x; with_data; one_level >"$tmp/run/levels.txt"
-    printf 'pcm.!default { type file  slave.pcm { type null }  file "%s/out.raw"  format "raw" }\nctl.!default { type hw card 0 }\n' "$tmp" >"$tmp/home/.asoundrc"
+    capture_in_home "$tmp/out.raw"
     keep_alsa_loaded
     run_game_and_quit --windowed
     expect 0 ""
@@ -220,7 +225,7 @@ case "$case_name" in
       chmod 555 "$tmp/game"
       player=()
     fi
-    printf 'pcm.!default { type file  slave.pcm { type null }  file "%s/home/out.raw"  format "raw" }\nctl.!default { type hw card 0 }\n' "$tmp" >"$tmp/home/.asoundrc"
+    capture_in_home "$tmp/home/out.raw"
     keep_alsa_loaded
     # The preloads are for the game, not for strace and setpriv.
     traced_env=("$(command -v env)" ${game_env[@]+"${game_env[@]}"})
