@@ -127,6 +127,12 @@ static bool end_explosions(GAME *game, int a)
   const unsigned char *under = game->under;
   const unsigned char ending_explosion = CELL_EXPLOSION + a;
   const unsigned char ending_bomb = CELL_DETONATING + a;
+  // Most boards hold no explosion and no detonating bomb at all (codes from 18 on): one cheap
+  // pass finds out.
+  CELLS8 any = 0;
+  for (int k = 0; k + 8 <= BOARD_CELLS; k += 8) any |= load8(top + k) + BYTES_1 * (128 - CELL_EXPLOSION);
+  for (int k = BOARD_CELLS & ~7; k < BOARD_CELLS; k++) any |= top[k] >= CELL_EXPLOSION ? BYTES_80 : 0;
+  if (!(any & BYTES_80)) return false;
   CELLS8 detonating = 0;
   int i = 0;
   for (; i + 8 <= BOARD_CELLS; i += 8) {

@@ -94,3 +94,44 @@ TEST(RunLoop, OutcomesMatchAPlainReplay)
     EXPECT_EQ(last, tick + 40);
   }
 }
+
+// The repeat test's state, cell by cell: the top layer, the under layer where the top shows a
+// ball (moving or held), an explosion or a detonating bomb, zero elsewhere; then the phase, the
+// counts and the balls in the air.
+TEST(RunLoop, StateKeepsTheUnderLayerOnlyBelowBallsExplosionsAndBombs)
+{
+  RNG rng{5};
+  int checked = 0;
+  for (int b = 0; b < 40; b++) {
+    unsigned char grid[BOARD_CELLS];
+    random_board(&rng, 10 + b % 20, grid);
+    GAME *game = create_game(grid);
+    for (int t = 0; t < 400; t++) {
+      propagate_game(game);
+      // Stale under-layer codes where the top shows something else: they must not count.
+      for (int i = 0; i < BOARD_CELLS; i++) {
+        unsigned char c = game->top[i];
+        bool kept = (c >= CELL_BALL_LEFT && c <= CELL_BALL_DOWN_HELD) || c >= CELL_EXPLOSION;
+        if (!kept) game->under[i] = static_cast<unsigned char>(rng_below(&rng, CELL_CODES));
+      }
+      std::string expected(reinterpret_cast<const char *>(game->top), BOARD_CELLS);
+      for (int i = 0; i < BOARD_CELLS; i++) {
+        unsigned char c = game->top[i];
+        bool kept = (c >= CELL_BALL_LEFT && c <= CELL_BALL_DOWN_HELD) || c >= CELL_EXPLOSION;
+        expected.push_back(kept ? char(game->under[i]) : 0);
+      }
+      std::string state;
+      game_state(game, &state);
+      ASSERT_GE(state.size(), expected.size() + 1 + 2 * sizeof(int));
+      EXPECT_EQ(state.substr(0, 2 * BOARD_CELLS), expected) << "board " << b << " tick " << t;
+      EXPECT_EQ(state[2 * BOARD_CELLS], char(game->phase));
+      int flying = 0;
+      for (const FLYING_BALL *f = game->flying; f; f = f->next) flying++;
+      EXPECT_EQ(state.size(), 2 * BOARD_CELLS + 1 + 2 * sizeof(int) + 4 * flying);
+      checked++;
+      if (HasFailure()) return;
+    }
+    destroy_game(game);
+  }
+  EXPECT_EQ(checked, 40 * 400);
+}

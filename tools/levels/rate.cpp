@@ -1,17 +1,14 @@
 // orvane-levels rate: how deep each level is, how chance fares on it, how far it lies from the rest.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "args.h"
+#include "level_pool.h"
 #include "levels.h"
 #include "rating.h"
 #include "solver.h"
@@ -29,7 +26,8 @@ static void rate_usage(FILE *out)
         "  --seed S        seed of the random placements (default 1)\n"
         "  --max-tiles M   prove no further than M tiles (default: the whole stock)\n"
         "  --time-limit S  stop proving a level after S seconds (default 600)\n"
-        "  --jobs J        levels rated at once (default: one per core)\n"
+        "  --jobs J        threads in all, levels rated at once and helpers within a\n"
+        "                  level's search (default: one per core)\n"
         "  Each line reads\n"
         "    level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells)\n"
         "  tiles      the fewest tiles (placements and erasures) that solve it; 'T+' when the\n"
@@ -259,35 +257,17 @@ int rate_command(int argc, char **argv)
     }
   }
 
-  // Levels on a pool of workers; the lines come out in order, each as soon as it and all before it
-  // are done.
-  std::atomic<size_t> next{0};
-  std::mutex lock;
-  std::condition_variable done_one;
-  std::vector<bool> done(numbers.size(), false);
-  auto work = [&]() {
-    for (size_t i; (i = next++) < numbers.size();) {
-      LEVEL *level = all[numbers[i] - 1];
-      RATED d = rated[i];
-      d.solve = solve_level(level, int(max_tiles), time_limit);
-      d.random_solved = random_placement_count(level, numbers[i], int(trials), seed);
-      std::lock_guard<std::mutex> hold(lock);
-      rated[i] = d;
-      done[i] = true;
-      done_one.notify_all();
-    }
-  };
-  std::vector<std::thread> workers;
-  for (long j = 0; j < std::min<long>(jobs, long(numbers.size())); j++) workers.emplace_back(work);
-  for (size_t i = 0; i < numbers.size(); i++) {
-    std::unique_lock<std::mutex> hold(lock);
-    done_one.wait(hold, [&] { return bool(done[i]); });
-    std::string line = rating_line(numbers[i], rated[i], int(trials), int(max_tiles));
-    hold.unlock();
-    printf("%s\n", line.c_str());
-    fflush(stdout);
-  }
-  for (std::thread &t : workers) t.join();
+  for_each_level(
+      int(numbers.size()), int(jobs),
+      [&](int i, SOLVER_THREADS *threads) {
+        LEVEL *level = all[numbers[i] - 1];
+        rated[i].solve = solve_level(level, int(max_tiles), time_limit, threads);
+        rated[i].random_solved = random_placement_count(level, numbers[i], int(trials), seed);
+      },
+      [&](int i) {
+        printf("%s\n", rating_line(numbers[i], rated[i], int(trials), int(max_tiles)).c_str());
+        fflush(stdout);
+      });
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   print_summary(numbers, rated, int(trials), int(max_tiles), seconds);
 

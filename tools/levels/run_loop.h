@@ -3,7 +3,9 @@
 #ifndef RUN_LOOP_H
 #define RUN_LOOP_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game.h"
 
@@ -16,7 +18,8 @@ enum RUN_OUTCOME {
   RUN_HOPELESS,     // fewer balls than unfilled holes: it can only fail (only with stop_hopeless)
   RUN_REPEATS,      // the board came back to the state it had at the end of an earlier cycle
   RUN_TOO_LONG,     // still going at the tick limit, or after fixed_ticks
-  RUN_NOT_STARTED   // no ball and no hole on the board: the start button does nothing
+  RUN_NOT_STARTED,  // no ball and no hole on the board: the start button does nothing
+  RUN_JOINED        // the cycle_end hook ended it: it reached a state whose outcome is known
 };
 
 struct RUN_END {
@@ -32,6 +35,9 @@ struct RUN_OPTIONS {
   // Called with the board before each tick and after it, tick counted from 1.
   void (*before_tick)(void *context, int tick, const GAME *game) = nullptr;
   void (*after_tick)(void *context, int tick, const GAME *game) = nullptr;
+  // Called with the state at the end of every cycle that is no repeat (as game_state gives it, with
+  // its state_hash); true ends the run there, as RUN_JOINED.
+  bool (*cycle_end)(void *context, int tick, const std::string &state, uint64_t hash) = nullptr;
   void *context = nullptr;
 };
 
@@ -45,5 +51,23 @@ RUN_END run_game(GAME *game, int first_tick, const RUN_OPTIONS &options);
 // where the top shows a ball, an explosion or a detonating bomb: elsewhere no rule reads it before
 // writing it.
 void game_state(const GAME *game, std::string *state);
+uint64_t state_hash(const std::string &state);
+
+// States told apart exactly, found through their hash; each with the tick it was seen at. Cleared
+// without giving its memory back, so that run after run allocates nothing.
+struct STATE_SET {
+  std::string arena;              // the states one after another
+  std::vector<uint32_t> start;    // where each state begins in the arena (one more at the end)
+  std::vector<int> tick;
+  std::vector<uint64_t> hash;
+  std::vector<int32_t> slot;      // open addressing: index + 1 of a state, 0 for a free slot
+  size_t used = 0;                // slots in use since the last clear
+};
+
+void clear_states(STATE_SET *set);
+// The tick of the state equal to this one, or -1.
+int find_state(const STATE_SET &set, const std::string &state, uint64_t hash);
+// As find_state; when there is none, adds the state with the tick.
+int find_or_add_state(STATE_SET *set, const std::string &state, uint64_t hash, int tick);
 
 #endif

@@ -1,43 +1,28 @@
 // orvane-levels solve: the fewest tiles that solve each level, as arguments for run.
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <vector>
+
+#include "args.h"
+#include "level_pool.h"
 #include "levels.h"
 #include "solver.h"
 #include "tool.h"
 
 static void solve_usage(FILE *out)
 {
-  fputs("Usage: orvane-levels solve FILE [--level N] [--max-tiles M] [--time-limit S]\n"
+  fputs("Usage: orvane-levels solve FILE [--level N] [--max-tiles M] [--time-limit S] [--jobs J]\n"
         "  Finds a smallest set of placements and erasures within each level's stock that\n"
         "  solves it (every level, or level N), printed as --place X,Y,K arguments for run.\n"
         "  --max-tiles M   look no further than M tiles (default: the whole stock)\n"
-        "  --time-limit S  give up on a level after S seconds (default 60)\n",
+        "  --time-limit S  give up on a level after S seconds (default 60)\n"
+        "  --jobs J        threads in all, levels solved at once and helpers within a\n"
+        "                  level's search (default: one per core); the answers are the same\n",
         out);
-}
-
-static bool parse_int(const char *s, long lo, long hi, long *out)
-{
-  char *end;
-  errno = 0;
-  long v = strtol(s, &end, 10);
-  if (errno || end == s || *end || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-static bool parse_seconds(const char *s, double *out)
-{
-  char *end;
-  errno = 0;
-  double v = strtod(s, &end);
-  if (errno || end == s || *end || !(v > 0) || v > 1e6) return false;
-  *out = v;
-  return true;
 }
 
 static const char *plural(long n, const char *one, const char *many)
@@ -82,7 +67,7 @@ static bool report(int number, const SOLVE_RESULT &r, int max_tiles, LEVEL *leve
 int solve_command(int argc, char **argv)
 {
   const char *file = nullptr;
-  long only = 0, max_tiles = -1;
+  long only = 0, max_tiles = -1, jobs = default_jobs();
   double time_limit = 60;
   for (int i = 0; i < argc; i++) {
     const char *a = argv[i];
@@ -92,18 +77,23 @@ int solve_command(int argc, char **argv)
     }
     bool has_value = i + 1 < argc;
     if (!strcmp(a, "--level")) {
-      if (!has_value || !parse_int(argv[++i], 1, INT_MAX, &only)) {
+      if (!has_value || !parse_long(argv[++i], 1, INT_MAX, &only)) {
         fprintf(stderr, "orvane-levels solve: --level needs a level number from 1\n");
         return 2;
       }
     } else if (!strcmp(a, "--max-tiles")) {
-      if (!has_value || !parse_int(argv[++i], 0, 2 * BOARD_CELLS, &max_tiles)) {
+      if (!has_value || !parse_long(argv[++i], 0, 2 * BOARD_CELLS, &max_tiles)) {
         fprintf(stderr, "orvane-levels solve: --max-tiles needs a number from 0 to %d\n", 2 * BOARD_CELLS);
         return 2;
       }
     } else if (!strcmp(a, "--time-limit")) {
       if (!has_value || !parse_seconds(argv[++i], &time_limit)) {
         fprintf(stderr, "orvane-levels solve: --time-limit needs a number of seconds above 0\n");
+        return 2;
+      }
+    } else if (!strcmp(a, "--jobs")) {
+      if (!has_value || !parse_long(argv[++i], 1, 1024, &jobs)) {
+        fprintf(stderr, "orvane-levels solve: --jobs needs a number from 1 to 1024\n");
         return 2;
       }
     } else if (a[0] == '-' && a[1]) {
@@ -135,15 +125,23 @@ int solve_command(int argc, char **argv)
     return 2;
   }
   auto start = std::chrono::steady_clock::now();
-  int solved = 0, tried = 0;
+  std::vector<LEVEL *> picked;
+  std::vector<int> numbers;
   int number = 1;
-  for (LEVEL *level = first; level; level = level->next, number++) {
-    if (only && number != only) continue;
-    SOLVE_RESULT r = solve_level(level, int(max_tiles), time_limit);
-    tried++;
-    if (report(number, r, int(max_tiles), level)) solved++;
-    fflush(stdout);
-  }
+  for (LEVEL *level = first; level; level = level->next, number++)
+    if (!only || number == only) {
+      picked.push_back(level);
+      numbers.push_back(number);
+    }
+  std::vector<SOLVE_RESULT> results(picked.size());
+  int solved = 0, tried = int(picked.size());
+  for_each_level(
+      tried, int(jobs),
+      [&](int i, SOLVER_THREADS *threads) { results[i] = solve_level(picked[i], int(max_tiles), time_limit, threads); },
+      [&](int i) {
+        if (report(numbers[i], results[i], int(max_tiles), picked[i])) solved++;
+        fflush(stdout);
+      });
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (tried > 1) printf("solved %d of %d levels in %.2f s\n", solved, tried, seconds);
   unload_levels(first);

@@ -1,10 +1,13 @@
-// The level solver: headless runs that note what the rules can have read, and a search by tile count.
+// The level solver: headless runs that note what the rules read, and a search by tile count.
 #include "solver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "game.h"
@@ -23,11 +26,15 @@ struct SNAPSHOT {
   CELL_SET read;
 };
 
-// A run kept for restarting: the board at every cycle start and the first tick that may read
-// each cell (0: none).
+// A run kept for the runs of its children: the board at every cycle start, the first tick that
+// reads each cell (0: none), its state at the end of every cycle, and how it ended.
 struct RECORDING {
   std::vector<SNAPSHOT> snapshots;
   int first_read[BOARD_CELLS];
+  STATE_SET cycle_ends;  // with the tick whose end each is
+  RUN_OUTCOME outcome;
+  int end_tick;
+  CELL_SET read;
 };
 
 static void take_snapshot(const GAME *game, int tick, const CELL_SET &read, SNAPSHOT *snap)
@@ -70,18 +77,19 @@ static GAME *game_from_snapshot(const SNAPSHOT &snap)
   return game;
 }
 
-// What a solver run keeps while it goes: what the rules can have read, and for a recording the
-// board at every cycle start and the first tick that may read each cell.
+// What a solver run keeps while it goes.
 struct WATCH {
-  CELL_SET read;    // the rules' own record of what they looked at
-  CELL_SET before;  // the same before the tick
-  RECORDING *rec;
+  CELL_SET read;             // the rules' own record of what they looked at
+  CELL_SET before;           // the same before the tick
+  RECORDING *rec;            // being recorded, or null
+  const RECORDING *parent;   // the run this one branched from, or null
+  int joined_at;             // the parent's tick whose end this run's state matched
 };
 
 static void before_tick(void *context, int tick, const GAME *game)
 {
   WATCH *w = static_cast<WATCH *>(context);
-  if (game->phase == 0) {
+  if (w->rec && game->phase == 0) {
     w->rec->snapshots.emplace_back();
     take_snapshot(game, tick, w->read, &w->rec->snapshots.back());
   }
@@ -91,6 +99,7 @@ static void before_tick(void *context, int tick, const GAME *game)
 static void after_tick(void *context, int tick, const GAME *)
 {
   WATCH *w = static_cast<WATCH *>(context);
+  if (!w->rec) return;
   for (int k = 0; k < int(sizeof w->read.bits / sizeof w->read.bits[0]); k++) {
     uint64_t fresh = w->read.bits[k] & ~w->before.bits[k];
     for (; fresh; fresh &= fresh - 1) w->rec->first_read[64 * k + __builtin_ctzll(fresh)] = tick;
@@ -98,24 +107,55 @@ static void after_tick(void *context, int tick, const GAME *)
   }
 }
 
-// Runs a GAME from the given tick on until the outcome is decided; destroys it.
-static RUN_RESULT run_solver_game(GAME *game, int first_tick, const CELL_SET &read_before, RECORDING *rec)
+// A recording keeps every cycle's end state; a run branched from a parent stops as soon as its
+// state is one the parent had at the end of a cycle: from there on it is the parent's run again.
+static bool at_cycle_end(void *context, int tick, const std::string &state, uint64_t hash)
 {
-  WATCH w{read_before, read_before, rec};
+  WATCH *w = static_cast<WATCH *>(context);
+  if (w->rec) find_or_add_state(&w->rec->cycle_ends, state, hash, tick);
+  if (!w->parent) return false;
+  int at = find_state(w->parent->cycle_ends, state, hash);
+  // Only where the parent's ending still falls within this run's tick limit.
+  if (at < 0 || tick + (w->parent->end_tick - at) > RUN_TICK_LIMIT) return false;
+  w->joined_at = at;
+  return true;
+}
+
+// Runs a GAME from the given tick on until the outcome is decided; destroys it.
+static RUN_RESULT run_solver_game(GAME *game, int first_tick, const CELL_SET &read_before, RECORDING *rec,
+                                  const RECORDING *parent)
+{
+  WATCH w{read_before, read_before, rec, parent, 0};
   RUN_OPTIONS options;
   options.stop_hopeless = true;
+  options.context = &w;
   if (rec) {
     rec->snapshots.clear();
+    clear_states(&rec->cycle_ends);
     memset(rec->first_read, 0, sizeof rec->first_read);
     options.before_tick = before_tick;
     options.after_tick = after_tick;
-    options.context = &w;
   }
+  if (rec || parent) options.cycle_end = at_cycle_end;
   record_reads(&w.read);
   RUN_END r = run_game(game, first_tick, options);
   record_reads(nullptr);
   destroy_game(game);
-  return RUN_RESULT{r.outcome, r.tick, w.read};
+  RUN_RESULT result{r.outcome, r.tick, w.read};
+  if (r.outcome == RUN_JOINED) {
+    // It ends as the parent did. What it reads from here on the parent read too: the parent's
+    // whole record covers it.
+    result.outcome = parent->outcome;
+    result.tick = r.tick + (parent->end_tick - w.joined_at);
+    for (int k = 0; k < int(sizeof result.read.bits / sizeof result.read.bits[0]); k++)
+      result.read.bits[k] |= parent->read.bits[k];
+  }
+  if (rec) {
+    rec->outcome = result.outcome;
+    rec->end_tick = result.tick;
+    rec->read = result.read;
+  }
+  return result;
 }
 
 // From the start button on; with a recording when rec is given.
@@ -126,6 +166,7 @@ static RUN_RESULT run_grid_recorded(const unsigned char *grid, RECORDING *rec)
   r.tick = 0;
   if (rec) {
     rec->snapshots.clear();
+    clear_states(&rec->cycle_ends);
     memset(rec->first_read, 0, sizeof rec->first_read);
   }
   int ball_and_hole_count = 0;
@@ -134,16 +175,20 @@ static RUN_RESULT run_grid_recorded(const unsigned char *grid, RECORDING *rec)
   GAME *game = ball_and_hole_count ? create_game(grid) : nullptr;
   if (!game) {
     r.outcome = RUN_NOT_STARTED;
-    return r;
-  }
-  // A ball fills one hole at most and balls are never made: with fewer balls than holes it can
-  // only fail. Stopping here already, nothing has been read.
-  if (game->n_holes > game->n_balls) {
+  } else if (game->n_holes > game->n_balls) {
+    // A ball fills one hole at most and balls are never made: with fewer balls than holes it can
+    // only fail. Stopping here already, nothing has been read.
     r.outcome = RUN_HOPELESS;
     destroy_game(game);
-    return r;
+  } else {
+    return run_solver_game(game, 1, r.read, rec, nullptr);
   }
-  return run_solver_game(game, 1, r.read, rec);
+  if (rec) {
+    rec->outcome = r.outcome;
+    rec->end_tick = 0;
+    rec->read = r.read;
+  }
+  return r;
 }
 
 RUN_RESULT run_grid(const unsigned char *grid)
@@ -246,15 +291,40 @@ struct NODE {
   CELL_SET read;
 };
 
+// The sets tried so far, in shards that threads lock one at a time.
+struct SEEN {
+  static constexpr int SHARDS = 64;
+  std::mutex lock[SHARDS];
+  std::unordered_set<std::string> sets[SHARDS];
+  bool insert(const std::string &key)
+  {
+    size_t shard = std::hash<std::string>{}(key) % SHARDS;
+    std::lock_guard<std::mutex> hold(lock[shard]);
+    return sets[shard].insert(key).second;
+  }
+};
+
 struct SEARCH {
   LEVEL *level;
   int stock[TILE_KINDS];
-  std::unordered_set<std::string> seen;
+  SEEN seen;
   std::vector<std::vector<NODE>> frontier;  // by tiles: the sets of that many tiles that failed
+  std::mutex lock;                          // over result and frontier
   SOLVE_RESULT result;
+  std::string best_key;                     // of result.solution
   std::chrono::steady_clock::time_point start;
   double time_limit;
-  bool timed_out;
+  std::atomic<bool> timed_out;
+  SOLVER_THREADS *threads;
+};
+
+// What one worker gathers over a layer before handing it over.
+struct GATHERED {
+  std::vector<NODE> failed;
+  long runs = 0, cut_runs = 0, n_solutions = 0;
+  std::vector<EDIT> best;
+  std::string best_key;
+  int best_tick = 0;
 };
 
 }  // namespace
@@ -286,9 +356,9 @@ static bool is_ball(int code)
 }
 
 // Runs the grid of a set made of the recorded parent and one more edit. Up to the first tick
-// that may read the edited cell the run is the parent's (the argument above), so a passive edit
-// starts from the parent's board at the start of that tick's cycle. Balls act from the first
-// tick on and start from the beginning.
+// that reads the edited cell the run is the parent's (the argument above), so a passive edit
+// starts from the parent's board at the start of that tick's cycle, and stops as soon as it is
+// back on the parent's track. Balls act from the first tick on and start from the beginning.
 static RUN_RESULT run_edit(const SEARCH &s, const unsigned char *grid, const EDIT &edit,
                            const RECORDING *rec)
 {
@@ -304,11 +374,12 @@ static RUN_RESULT run_edit(const SEARCH &s, const unsigned char *grid, const EDI
   if (!game) return run_grid(grid);
   game->top[edit.cell] = (unsigned char)edit.code;
   if (edit.code == CELL_HOLE) game->n_holes++;
-  return run_solver_game(game, snap->tick, snap->read, nullptr);
+  return run_solver_game(game, snap->tick, snap->read, nullptr, rec);
 }
 
 // Tries the set parent + edit, of the given total tiles.
-static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles, const RECORDING *rec)
+static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, const RECORDING *rec,
+                    GATHERED *g)
 {
   if (s.timed_out) return;
   int needed_erase = s.level->grid[edit.cell] != CELL_EMPTY;
@@ -328,7 +399,7 @@ static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles, 
                              [](const EDIT &a, const EDIT &b) { return a.cell < b.cell; });
   edits.insert(at, edit);
   std::string key = edits_key(edits);
-  if (!s.seen.insert(key).second) return;
+  if (!s.seen.insert(key)) return;
 
   if (elapsed(s) > s.time_limit) {
     s.timed_out = true;
@@ -337,14 +408,16 @@ static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles, 
   unsigned char grid[BOARD_CELLS];
   if (!apply_clicks(s.level, edit_clicks(s.level, edits), grid, nullptr)) return;
   RUN_RESULT r = run_edit(s, grid, edit, rec);
-  s.result.runs++;
-  if (r.outcome == RUN_TOO_LONG) s.result.cut_runs++;
+  g->runs++;
+  if (r.outcome == RUN_TOO_LONG) g->cut_runs++;
   if (r.outcome == RUN_SOLVED) {
-    s.result.n_solutions++;
-    if (s.result.solution.empty() || r.tick < s.result.tick) {
-      s.result.solution = edits;
-      s.result.tick = r.tick;
-      s.result.tiles = tiles;
+    g->n_solutions++;
+    // The earliest solved, and of those the first in the order of their edits: the same answer
+    // whatever the threads do.
+    if (g->best.empty() || r.tick < g->best_tick || (r.tick == g->best_tick && key < g->best_key)) {
+      g->best = edits;
+      g->best_key = key;
+      g->best_tick = r.tick;
     }
     return;
   }
@@ -352,7 +425,7 @@ static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, int tiles, 
   n.edits = std::move(edits);
   memcpy(n.used, used, sizeof used);
   n.read = r.read;
-  s.frontier[tiles].push_back(std::move(n));
+  g->failed.push_back(std::move(n));
 }
 
 // Whether every edit of the set puts a ball down.
@@ -370,39 +443,87 @@ static bool edited(const NODE &n, int cell)
   return false;
 }
 
-// Every set of `tiles` tiles made of a failed set of tiles - cost and one edit of that cost.
+// Every child of one parent: the parent and one edit of the given cost.
+static void grow_parent(SEARCH &s, const NODE &n, int cost, RECORDING *rec, GATHERED *g)
+{
+  if (solver_restarts) {
+    unsigned char grid[BOARD_CELLS];
+    apply_clicks(s.level, edit_clicks(s.level, n.edits), grid, nullptr);
+    run_grid_recorded(grid, rec);
+  }
+  bool balls_only = only_balls(n);
+  for (int y = 1; y < BOARD_H - 1; y++)
+    for (int x = 1; x < BOARD_W - 1; x++) {
+      int cell = x + BOARD_W * y;
+      unsigned char base = s.level->grid[cell];
+      if (base == CELL_HOLE || edited(n, cell)) continue;
+      bool read = n.read.has(cell);
+      // Balls go anywhere but only before any other edit; the rest only where the run read.
+      int first = read ? CELL_EMPTY : CELL_BALL_LEFT;
+      int last = read || balls_only ? CELL_BALL_DOWN : CELL_HOLE;
+      for (int code = first; code <= last; code++) {
+        if (code == base || (code >= CELL_BALL_LEFT && !balls_only)) continue;
+        EDIT e{cell, code};
+        if (edit_cost(s.level, e) != cost) continue;
+        try_set(s, n, e, solver_restarts ? rec : nullptr, g);
+      }
+    }
+}
+
+// Hands a worker's layer over to the search.
+static void hand_over(SEARCH &s, int tiles, GATHERED *g)
+{
+  std::lock_guard<std::mutex> hold(s.lock);
+  std::vector<NODE> &into = s.frontier[tiles];
+  into.insert(into.end(), std::make_move_iterator(g->failed.begin()), std::make_move_iterator(g->failed.end()));
+  s.result.runs += g->runs;
+  s.result.cut_runs += g->cut_runs;
+  s.result.n_solutions += g->n_solutions;
+  if (!g->best.empty() && (s.result.solution.empty() || g->best_tick < s.result.tick ||
+                           (g->best_tick == s.result.tick && g->best_key < s.best_key))) {
+    s.result.solution = g->best;
+    s.best_key = g->best_key;
+    s.result.tick = g->best_tick;
+    s.result.tiles = tiles;
+  }
+}
+
+static bool take_thread(SOLVER_THREADS *t)
+{
+  if (!t) return false;
+  int spare = t->spare.load();
+  while (spare > 0)
+    if (t->spare.compare_exchange_weak(spare, spare - 1)) return true;
+  return false;
+}
+
+// Every set of `tiles` tiles made of a failed set of tiles - cost and one edit of that cost. The
+// parents are shared out to the calling thread and to helpers started while spare threads last.
 static void grow(SEARCH &s, int tiles, int cost)
 {
   if (tiles - cost < 0) return;
   const std::vector<NODE> &parents = s.frontier[tiles - cost];
+  std::atomic<size_t> next{0};
+  auto work = [&]() {
+    RECORDING rec;
+    GATHERED g;
+    for (size_t p; !s.timed_out && (p = next++) < parents.size();) grow_parent(s, parents[p], cost, &rec, &g);
+    hand_over(s, tiles, &g);
+  };
+  std::vector<std::thread> helpers;
   RECORDING rec;
-  for (size_t p = 0; p < parents.size() && !s.timed_out; p++) {
-    const NODE &n = parents[p];
-    if (solver_restarts) {
-      unsigned char grid[BOARD_CELLS];
-      apply_clicks(s.level, edit_clicks(s.level, n.edits), grid, nullptr);
-      run_grid_recorded(grid, &rec);
-    }
-    for (int y = 1; y < BOARD_H - 1; y++)
-      for (int x = 1; x < BOARD_W - 1; x++) {
-        int cell = x + BOARD_W * y;
-        unsigned char base = s.level->grid[cell];
-        if (base == CELL_HOLE || edited(n, cell)) continue;
-        bool read = n.read.has(cell);
-        // Balls go anywhere but only before any other edit; the rest only where the run read.
-        int first = read ? CELL_EMPTY : CELL_BALL_LEFT;
-        int last = read || only_balls(n) ? CELL_BALL_DOWN : CELL_HOLE;
-        for (int code = first; code <= last; code++) {
-          if (code == base || (code >= CELL_BALL_LEFT && !only_balls(n))) continue;
-          EDIT e{cell, code};
-          if (edit_cost(s.level, e) != cost) continue;
-          try_set(s, n, e, tiles, solver_restarts ? &rec : nullptr);
-        }
-      }
+  GATHERED g;
+  for (size_t p; !s.timed_out && (p = next++) < parents.size();) {
+    // More helpers while parents are left for them.
+    while (p + 1 + helpers.size() < parents.size() && take_thread(s.threads)) helpers.emplace_back(work);
+    grow_parent(s, parents[p], cost, &rec, &g);
   }
+  hand_over(s, tiles, &g);
+  for (std::thread &h : helpers) h.join();
+  if (s.threads) s.threads->spare += int(helpers.size());
 }
 
-SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit)
+SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_THREADS *threads)
 {
   SEARCH s;
   s.level = level;
@@ -410,6 +531,7 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit)
   s.start = std::chrono::steady_clock::now();
   s.time_limit = time_limit;
   s.timed_out = false;
+  s.threads = threads;
   s.result = SOLVE_RESULT{SOLVE_NONE, {}, 0, 0, 0, 0, 0, 0, 0.0};
 
   int most = 0;

@@ -2,6 +2,7 @@
 #ifndef SOLVER_H
 #define SOLVER_H
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ enum SOLVE_STATUS {
 
 struct SOLVE_RESULT {
   SOLVE_STATUS status;
-  std::vector<EDIT> solution;  // FOUND: one smallest solution (the first found)
+  std::vector<EDIT> solution;  // FOUND: one smallest solution, the earliest solved (ties: by its edits)
   int tiles;                   // FOUND: its tiles
   int tick;                    // FOUND: the tick it is solved at
   long n_solutions;            // FOUND: distinct smallest solutions (sets of edits)
@@ -72,8 +73,15 @@ struct SOLVE_RESULT {
 // can first matter (the default), rather than from the start; the answer is the same either way.
 extern bool solver_restarts;
 
+// Threads that searches may start besides their callers', shared by all levels being solved at
+// once: a search takes one for each helper it starts and gives it back when its layer is done.
+struct SOLVER_THREADS {
+  std::atomic<int> spare{0};
+};
+
 // Finds a smallest set of edits within the level's stock that solves it, with at most max_tiles
-// tiles (negative: as many as the stock allows), giving up after time_limit seconds.
-SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit);
+// tiles (negative: as many as the stock allows), giving up after time_limit seconds; on the
+// calling thread alone, or with helpers from threads. The answer is the same either way.
+SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_THREADS *threads = nullptr);
 
 #endif
