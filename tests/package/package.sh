@@ -13,7 +13,9 @@ root_dir=$(cd "$here/../.." && pwd)
 T=$E2E_TMP
 
 out=${PACKAGE_OUT:-$T/deb}
-deb=$(OUT="$out" bash "$root_dir/scripts/package.sh" | tail -n1)
+# The build shares the machine with the other tests, some of them timing the game: two jobs, at
+# a lower priority.
+deb=$(OUT="$out" DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=2} nice -n 15 bash "$root_dir/scripts/package.sh" | tail -n1)
 [ -f "$deb" ] || fail "no package built"
 
 # The file list: paths, modes and owners, not sizes or dates.
