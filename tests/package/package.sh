@@ -87,6 +87,10 @@ diff -u "$T/home.before" "$T/home.after" || fail "the game left files in the pla
 
 "$root/usr/games/orvane-levels" check "$root/usr/share/games/orvane/levels.txt" >/dev/null ||
   fail "the installed level tool does not check the installed levels"
+# It draws a level with the installed data file, found by itself from anywhere.
+(cd "$home" && "$root/usr/games/orvane-levels" show "$root/usr/share/games/orvane/levels.txt" --png "$T/level1.png") \
+  >"$T/show.out" 2>&1 || fail "the installed level tool draws no level: $(cat "$T/show.out")"
+[ "$(identify -format '%w %h' "$T/level1.png")" = "640 480" ] || fail "the level's picture is not 640x480"
 
 # The man pages: both render without a warning, and the level tool's covers each of its commands.
 for page in orvane orvane-levels; do
