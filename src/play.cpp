@@ -62,7 +62,7 @@ void set_current_tile(PLAY_STATE *ps, int tile)
   ps->current_tile = tile;
   // One semitone per kind: the 13 kinds span an octave, each quieter and further right.
   double r = pow(2.0, tile * (1.0 / 12));
-  play_tone(DAT_SND_TONE, (int)(22050 * r), (int)(255 / r), 16 * tile + 8, 300);
+  play_tone(DAT_SND_TONE, (int)(22050 * r), (int)(VOLUME_TONE / r), 16 * tile + 8, 300);
 }
 
 void reduce_tile_count(PLAY_STATE *ps)
@@ -115,12 +115,12 @@ EDIT_RESULT edit_cell(PLAY_STATE *ps, int cx, int cy)
 // The interface click, panned by the pointer's x.
 static void play_click(int mouse_x)
 {
-  play_sound(DAT_SND_CLICK, 128, 256 * mouse_x / SCREEN_WIDTH);
+  play_sound(DAT_SND_CLICK, VOLUME_CLICK, 256 * mouse_x / SCREEN_WIDTH);
 }
 
 static void start_game(PLAY_STATE *ps)
 {
-  play_sound(DAT_SND_START, 128, 128);
+  play_sound(DAT_SND_START, VOLUME_START, 128);
   ps->game = create_game(ps->grid);
 }
 
@@ -217,7 +217,7 @@ int update_the_game(PLAY_STATE *ps)
     if (!(ps->flags & PLAY_SOLVED)) {
       // Solved is tested first: a last ball that fills the last hole solves the run.
       if (ps->game->n_holes == 0) {
-        play_sound(DAT_SND_SOLVED, 255, 128);
+        play_sound(DAT_SND_SOLVED, VOLUME_SOLVED, 128);
         ps->flags |= PLAY_SOLVED;
         if (ps->level_number < ps->n_levels) {
           if (ps->level_number >= ps->max_level) ps->max_level++;
@@ -226,7 +226,7 @@ int update_the_game(PLAY_STATE *ps)
           ps->credits_scroll = 0;
         }
       } else if (!(ps->flags & PLAY_FAILED) && ps->game->n_balls == 0) {
-        play_sound(DAT_SND_FAILED, 64, 128);
+        play_sound(DAT_SND_FAILED, VOLUME_FAILED, 128);
         ps->flags |= PLAY_FAILED;
       }
     } else if (ps->flags & PLAY_CREDITS) {

@@ -293,13 +293,13 @@ static int ball_look_ahead(GAME *game, unsigned char *ball, unsigned char *below
       case CELL_PIT:
         game->n_balls--;
         *ball = CELL_PIT;
-        play_sound(DAT_SND_DROP, 128, column_pan(x));
+        play_sound(DAT_SND_DROP, VOLUME_DROP, column_pan(x));
         return 1;
       case CELL_HOLE:
         game->n_balls--;
         game->n_holes--;
         *ball = CELL_HOLE_FILLED;
-        play_sound(DAT_SND_DROP, 128, column_pan(x));
+        play_sound(DAT_SND_DROP, VOLUME_DROP, column_pan(x));
         return 1;
       default:
         break;
@@ -336,8 +336,8 @@ static int ball_look_ahead(GAME *game, unsigned char *ball, unsigned char *below
     }
     break;
   }
-  if (bounced) play_sound(DAT_SND_BOUNCE, 64, column_pan(x));
-  if (deflected) play_sound(DAT_SND_DEFLECT, 64, column_pan(x));
+  if (bounced) play_sound(DAT_SND_BOUNCE, VOLUME_BOUNCE, column_pan(x));
+  if (deflected) play_sound(DAT_SND_DEFLECT, VOLUME_DEFLECT, column_pan(x));
   return result;
 }
 
@@ -393,7 +393,7 @@ static void all_balls_look_ahead(GAME *game)
       game->flying = b;
       top_cell(game, i) = under_cell(game, i);
     }
-    play_sound(DAT_SND_LAUNCH, 128, column_pan(x));
+    play_sound(DAT_SND_LAUNCH, VOLUME_LAUNCH, column_pan(x));
   }
 }
 
@@ -459,7 +459,7 @@ static void move_balls(GAME *game)
       link = &b->next;
       continue;
     }
-    if (move_ball_to(game, code, b->x, b->y)) play_sound(DAT_SND_BOUNCE, 64, column_pan(b->x));
+    if (move_ball_to(game, code, b->x, b->y)) play_sound(DAT_SND_BOUNCE, VOLUME_BOUNCE, column_pan(b->x));
     *link = b->next;
     free(b);
   }

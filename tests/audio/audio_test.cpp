@@ -13,6 +13,8 @@
 #include "datids.h"
 #include "media.h"
 #include "music_it.h"
+#include "sound.h"
+#include "synth.h"
 
 namespace {
 
@@ -82,8 +84,7 @@ TEST_F(Audio, EverySoundIsAMonoSampleThatStartsAndEndsQuietAndNeverClips)
     ASSERT_GT(s->len, 0ul);
     EXPECT_FALSE(s->stereo);
     std::vector<int> v = frames_of(s);
-    int peak = peak_of(v, 0, v.size());
-    EXPECT_GT(peak, 0.2 * FULL) << "too faint to hear";
+    int peak = peak_of(v, 0, v.size());  // too faint to hear: judged as played, below
     EXPECT_LT(peak, 0.95 * FULL) << "at or near full scale";
     // No step at either end: a sound starts from zero and rises over a fraction of a millisecond
     // at least, and dies away to zero over its last millisecond.
@@ -212,6 +213,35 @@ TEST_F(Audio, MusicIsALongLoopingModuleThatNeverFallsSilentOrClips)
     // ...and, once the last bars' tails have died away, as the same music.
     EXPECT_GT(best_correlation(pcm, ch, 7, length + 7, 2, 0.05), 0.99);
   }
+}
+
+// As the game plays them, at their volumes: every effect within 3 dB of one loudness (one
+// explosion and several, the tone for the first tile kind and the middle one), and the music
+// under them all, on average and at its loudest.
+TEST_F(Audio, EveryEffectIsAsLoudAsTheOthersAndTheMusicStaysUnder)
+{
+  const struct {
+    int index, volume;
+  } played[] = {
+      {DAT_SND_START, VOLUME_START},   {DAT_SND_LAUNCH, VOLUME_LAUNCH},
+      {DAT_SND_BOUNCE, VOLUME_BOUNCE}, {DAT_SND_DROP, VOLUME_DROP},
+      {DAT_SND_CLICK, VOLUME_CLICK},   {DAT_SND_DEFLECT, VOLUME_DEFLECT},
+      {DAT_SND_EXPLOSION, VOLUME_ONE_EXPLOSION}, {DAT_SND_EXPLOSION, 128},
+      {DAT_SND_SOLVED, VOLUME_SOLVED}, {DAT_SND_FAILED, VOLUME_FAILED},
+      {DAT_SND_TONE, VOLUME_TONE},     {DAT_SND_TONE, 180},  // kind 6: 255 / 2^(6/12)
+  };
+  for (const auto &p : played) {
+    const SAMPLE *s = (const SAMPLE *)dat[p.index].dat;
+    std::vector<int> v = frames_of(s);
+    WAVE w(v.begin(), v.end());
+    for (double &x : w) x /= FULL;
+    EXPECT_NEAR(played_loudness(w, s->freq, p.volume), EFFECTS_LUFS, 3.0) << "object " << p.index << " at volume " << p.volume;
+  }
+  std::vector<short> pcm = render_music((DUH *)dat[DAT_MUSIC].dat, 90);
+  std::vector<double> music(pcm.begin(), pcm.end());
+  for (double &x : music) x /= FULL;
+  EXPECT_LE(average_loudness_lufs(music.data(), music.size() / 2, 2, RATE), EFFECTS_LUFS - 6);
+  EXPECT_LE(loudness_lufs(music.data(), music.size() / 2, 2, RATE), EFFECTS_LUFS - 3);
 }
 
 TEST(AudioFiles, PlayingTheMusicWritesNoFile)

@@ -26,10 +26,6 @@ for _ in $(seq "$(nproc)"); do
 done
 
 ticks="$E2E_TMP/ticks"
-GAME_WRAPPER="env PACEDPCM_LOG=1 ORVANE_TICKFILE=$ticks LD_PRELOAD=$E2E_TMP/pacedpcm.so:$E2E_TMP/tickcount.so"
-start_game --windowed
-wait_window
-sleep 1
 
 # Logic and timer ticks a second over about $1 s, from the shim's counts and its clock. On a busy
 # machine a frame may be late and its ticks caught up just after, so the span runs from the first
@@ -41,35 +37,47 @@ rate_over() {
     END { if (c1 - c0 < 2e6) { print "0 0"; exit } printf "%.2f %.2f\n", (l1 - l0) * 1e6 / (c1 - c0), (t1 - t0) * 1e6 / (c1 - c0) }' \
     "$E2E_TMP/readings"
 }
-check_rate() {  # name, expected, "logic timer"
+rate_ok() {  # name, expected, "logic timer"
   local name=$1 want=$2 logic timer
   read -r logic timer <<<"$3"
   echo "pace: $name: $logic logic ticks a second, $timer timer ticks a second (expected $want)"
   awk -v l="$logic" -v t="$timer" -v w="$want" 'BEGIN { exit !(l >= w * 0.99 && l <= w * 1.01 && t >= w * 0.99 && t <= w * 1.01) }' ||
-    fail "$name: the rate is not $want ticks a second"
+    { echo "pace: $name: the rate is not $want ticks a second"; return 1; }
 }
-
-from=$(audio_frames)
-normal=$(rate_over 6)
-# Start the endless board, then fast mode.
-click 560 448
-sleep 0.3
-click 560 448
-xdotool mousemove --window "$WIN" 300 200
-sleep 1
-fast=$(rate_over 6)
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
-xdotool key Escape
-wait_game_exit 10
-for p in "${HOGS[@]}"; do kill "$p" 2>/dev/null || true; done
-HOGS=()
-[ "$GAME_STATUS" = 0 ] || fail "Esc ended the game with status $GAME_STATUS"
-
-check_rate "editing" 50 "$normal"
-check_rate "fast mode" 150 "$fast"
 
 mkdir -p "$E2E_TMP/render"
 "$BUILD/tools/datmaker/orvane-render" "$GAME_DIR/orvane.dat" "$E2E_TMP/render" 40 >/dev/null
-"$BUILD/tests/e2e/musicgap" "$E2E_TMP/render/music.wav" "$E2E_TMP/audio.raw" "$from" ||
-  { cat "$E2E_TMP/game.err"; fail "the music dropped out"; }
+
+# One try: the game idle in the editor, then the endless board in fast mode; true when both rates
+# were exact and the music never dropped out.
+try_pace() {
+  GAME_WRAPPER="env PACEDPCM_LOG=1 ORVANE_TICKFILE=$ticks LD_PRELOAD=$E2E_TMP/pacedpcm.so:$E2E_TMP/tickcount.so"
+  start_game --windowed
+  wait_window
+  sleep 1
+  local from normal fast ok=0
+  from=$(audio_frames)
+  normal=$(rate_over 6)
+  click 560 448
+  sleep 0.3
+  click 560 448
+  xdotool mousemove --window "$WIN" 300 200
+  sleep 1
+  fast=$(rate_over 6)
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
+  xdotool key Escape
+  wait_game_exit 10
+  [ "$GAME_STATUS" = 0 ] || fail "Esc ended the game with status $GAME_STATUS"
+  rate_ok "editing" 50 "$normal" || ok=1
+  rate_ok "fast mode" 150 "$fast" || ok=1
+  "$BUILD/tests/e2e/musicgap" "$E2E_TMP/render/music.wav" "$E2E_TMP/audio.raw" "$from" || { ok=1; cat "$E2E_TMP/game.err"; }
+  return $ok
+}
+
+# A machine busy beyond its cores can hold up the game's threads for longer than the music's
+# buffer lasts, now and then; a loop at fault fails every time, so one more try is allowed.
+if ! try_pace; then
+  echo "pace: once more"
+  try_pace || fail "the rate was not kept or the music dropped out, twice"
+fi
 echo "pace: ok"

@@ -4,6 +4,7 @@
 #include "datmaker.h"
 #include "synth.h"
 #include "../../src/datids.h"
+#include "../../src/sound.h"
 
 static const int RATE = 44100;
 // The tile-selection tone is stored at the rate that tile kind 0 plays it, so its own pitch is
@@ -29,7 +30,6 @@ static WAVE sound_start(void)
   WAVE w;
   const double notes[] = {74, 81, 86};
   for (int k = 0; k < 3; k++) mix_into(w, bell(midi_hz(notes[k]), 0.55, 0.16, 1.2, RATE), frames_of(0.07 * k, RATE), 1.0);
-  normalize(w, 0.65);
   return w;
 }
 
@@ -49,26 +49,27 @@ static WAVE sound_launch(void)
     w[i] = amp * (sin(TWO_PI * phase) + 0.4 * air);
   }
   fade_edges(w, RATE, 1, 30);
-  normalize(w, 0.7);
   return w;
 }
 
-// Bounce off a wall, or a landing: a short wooden knock.
+// Bounce off a wall, or a landing: a wooden knock, a low body under a hollow tock. It plays
+// softly and often, so it carries its weight in a short, dense ring rather than a loud peak.
 static WAVE sound_bounce(void)
 {
-  WAVE w(frames_of(0.07, RATE));
+  WAVE w(frames_of(0.09, RATE));
   NOISE n{777};
   ONE_POLE lp;
-  double phase = 0;
+  double phase = 0, tock = 0;
   for (size_t i = 0; i < w.size(); i++) {
     double t = (double)i / RATE;
-    phase += (190.0 + 210.0 * exp(-t / 0.01)) / RATE;
-    double body = env_ad(t, 0.0015, 0.016) * (sin(TWO_PI * phase) + 0.3 * sin(2 * TWO_PI * phase));
+    phase += (180.0 + 160.0 * exp(-t / 0.012)) / RATE;
+    tock += (880.0 - 120.0 * std::min(t / 0.05, 1.0)) / RATE;
+    double body = env_ad(t, 0.0015, 0.045) * (sin(TWO_PI * phase) + 0.3 * sin(2 * TWO_PI * phase));
+    double wood = env_ad(t, 0.001, 0.03) * sin(TWO_PI * tock);
     double tick = exp(-t / 0.003) * one_pole_step(lp, noise_next(n), 2500, RATE);
-    w[i] = body + 0.5 * tick;
+    w[i] = tanh(1.8 * (body + 0.6 * wood + 0.4 * tick));
   }
-  fade_edges(w, RATE, 1, 15);
-  normalize(w, 0.8);
+  fade_edges(w, RATE, 1, 20);
   return w;
 }
 
@@ -85,24 +86,22 @@ static WAVE sound_drop(void)
     w[i] = amp * (sin(TWO_PI * phase) + 0.25 * sin(2 * TWO_PI * phase));
   }
   fade_edges(w, RATE, 0, 40);
-  normalize(w, 0.7);
   return w;
 }
 
-// Interface click: a tiny bright tick.
+// Interface click: a small bright tick, with just enough ring to be heard.
 static WAVE sound_click(void)
 {
-  WAVE w(frames_of(0.025, RATE));
+  WAVE w(frames_of(0.06, RATE));
   NOISE n{4242};
   SVF f;
   for (size_t i = 0; i < w.size(); i++) {
     double t = (double)i / RATE;
-    double tone = exp(-t / 0.004) * sin(TWO_PI * 1800 * t);
+    double tone = exp(-t / 0.014) * (sin(TWO_PI * 1800 * t) + 0.3 * sin(TWO_PI * 2700 * t));
     double snap = exp(-t / 0.0015) * svf_step(f, noise_next(n), 3500, 0.8, RATE).high;
     w[i] = tone + 0.5 * snap;
   }
-  fade_edges(w, RATE, 0.7, 8);
-  normalize(w, 0.55);
+  fade_edges(w, RATE, 0.7, 12);
   return w;
 }
 
@@ -115,10 +114,9 @@ static WAVE sound_deflect(void)
     double index = 1.8 * exp(-t / 0.03);
     double ting = sin(TWO_PI * 1100 * t + index * sin(TWO_PI * 1100 * 1.41 * t));
     double low = sin(TWO_PI * 660 * t);
-    w[i] = env_ad(t, 0.002, 0.055) * (ting + 0.35 * low);
+    w[i] = env_ad(t, 0.002, 0.085) * (ting + 0.35 * low);
   }
   fade_edges(w, RATE, 0, 30);
-  normalize(w, 0.7);
   return w;
 }
 
@@ -139,23 +137,22 @@ static WAVE sound_explosion(void)
     w[i] = env_ad(t, 0.004, 0.28) * 1.6 * rumble + 0.8 * thump;
   }
   fade_edges(w, RATE, 1, 120);
-  normalize(w, 0.85);
   return w;
 }
 
-// Level solved: a bright rising arpeggio that settles on a ringing major chord.
+// Level solved: a reward. A quick run up the major chord over two octaves, landing on the whole
+// chord ringing together, with a high sparkle on top as it settles.
 static WAVE sound_solved(void)
 {
   WAVE w;
-  const double notes[] = {74, 78, 81, 86};
-  for (int k = 0; k < 4; k++) {
-    double gain = k == 3 ? 1.0 : 0.8;
-    mix_into(w, bell(midi_hz(notes[k]), 1.4 - 0.11 * k, 0.45, 1.0, RATE), frames_of(0.11 * k, RATE), gain);
-  }
-  mix_into(w, bell(midi_hz(93), 1.0, 0.35, 0.6, RATE), frames_of(0.33, RATE), 0.35);
+  const double run[] = {62, 66, 69, 74, 78, 81};
+  for (int k = 0; k < 6; k++) mix_into(w, bell(midi_hz(run[k]), 0.35, 0.12, 1.1, RATE), frames_of(0.055 * k, RATE), 0.55);
+  const double chord[] = {74, 78, 81, 86};
+  for (double note : chord) mix_into(w, bell(midi_hz(note), 1.25, 0.5, 0.9, RATE), frames_of(0.33, RATE), 0.5);
+  const double sparkle[] = {93, 98, 102};
+  for (int k = 0; k < 3; k++) mix_into(w, bell(midi_hz(sparkle[k]), 0.6, 0.18, 0.5, RATE), frames_of(0.42 + 0.07 * k, RATE), 0.22);
   w.resize(frames_of(1.6, RATE), 0.0);
   fade_edges(w, RATE, 0, 150);
-  normalize(w, 0.5);
   return w;
 }
 
@@ -175,15 +172,15 @@ static WAVE hollow(double hz, double seconds, double droop, int rate)
   return w;
 }
 
-// Level failed: three gently falling notes, the last sagging flat.
+// Level failed: a shrug, not a lament. Two soft, short notes a step down, "oh well", and a light
+// ring-out; quiet at the player's every failed try.
 static WAVE sound_failed(void)
 {
   WAVE w;
-  mix_into(w, hollow(midi_hz(69), 0.3, 0, RATE), 0, 0.9);
-  mix_into(w, hollow(midi_hz(65), 0.3, 0, RATE), frames_of(0.25, RATE), 0.9);
-  mix_into(w, hollow(midi_hz(62), 1.0, 1.0, RATE), frames_of(0.5, RATE), 1.0);
+  mix_into(w, hollow(midi_hz(72), 0.22, 0, RATE), 0, 0.8);
+  mix_into(w, hollow(midi_hz(69), 0.8, 0.3, RATE), frames_of(0.2, RATE), 1.0);
+  w.resize(frames_of(1.05, RATE), 0.0);
   fade_edges(w, RATE, 0, 100);
-  normalize(w, 0.85);
   return w;
 }
 
@@ -201,8 +198,29 @@ static WAVE sound_tone(void)
     w[i] = env_ad(t, 0.004, 0.4) * x;
   }
   fade_edges(w, TONE_RATE, 0, 40);
-  normalize(w, 0.42);
   return w;
+}
+
+// Each sound's volume in the game and its level against EFFECTS_LUFS: the fanfare of a solved
+// level stands out a little, a failed try is a little softer; a single explosion sits a little
+// low, as two or more in a tick play 4 dB louder, and the tone starts high, as it is played
+// softer for each tile kind, down to 6 dB lower.
+static const struct {
+  int volume;
+  double offset_db;
+} BALANCE[] = {
+  {VOLUME_START, 0},   {VOLUME_LAUNCH, 0},        {VOLUME_BOUNCE, -0.5}, {VOLUME_DROP, 0},
+  {VOLUME_CLICK, -1},  {VOLUME_DEFLECT, -0.5},    {VOLUME_ONE_EXPLOSION, -1.5},
+  {VOLUME_SOLVED, +2}, {VOLUME_FAILED, -2},       {VOLUME_TONE, +2.9},
+};
+
+// Scales a sound to its loudness in the game.
+static void balance(WAVE &w, int index, int rate)
+{
+  const auto &b = BALANCE[index - DAT_SND_START];
+  double now = played_loudness(w, rate, b.volume);
+  double gain = pow(10.0, (EFFECTS_LUFS + b.offset_db - now) / 20.0);
+  for (double &x : w) x *= gain;
 }
 
 SOUND make_sample(int index)
@@ -223,6 +241,7 @@ SOUND make_sample(int index)
     case DAT_SND_TONE: w = sound_tone(); break;
     default: break;
   }
+  balance(w, index, s.freq);
   s.frames = to_pcm16(w);
   return s;
 }

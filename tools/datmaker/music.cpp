@@ -495,7 +495,9 @@ std::vector<uint8_t> make_music(void)
   m.title = "Orvane";
   m.speed = 6;
   m.tempo = TEMPO;
-  m.global_volume = 128;
+  // A bed under the effects: on average 6 dB below their level, its loudest moments 3 dB below
+  // (orvane-render reports both).
+  m.global_volume = 38;
   m.mix_volume = 34;
   m.channel_pan.assign(CHANNEL_PAN, CHANNEL_PAN + N_CHANNELS);
   m.samples = make_instruments();

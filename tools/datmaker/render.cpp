@@ -9,12 +9,19 @@
 #include <vector>
 #include "datcheck.h"
 #include "datids.h"
+#include "sound.h"
+#include "synth.h"
 
 static const int MUSIC_RATE = 44100;
 static const float MUSIC_VOLUME = 0.5f;   // what the game asks of the player
 
 static const char *const SOUND_NAMES[] = {
   "start", "launch", "bounce", "drop", "click", "deflect", "explosion", "solved", "failed", "tone",
+};
+// The volume the game plays each at (a single explosion; the tone for tile kind 0).
+static const int SOUND_VOLUMES[] = {
+  VOLUME_START, VOLUME_LAUNCH, VOLUME_BOUNCE, VOLUME_DROP, VOLUME_CLICK, VOLUME_DEFLECT,
+  VOLUME_ONE_EXPLOSION, VOLUME_SOLVED, VOLUME_FAILED, VOLUME_TONE,
 };
 
 static void put16(FILE *f, unsigned x) { fputc(x & 255, f); fputc((x >> 8) & 255, f); }
@@ -78,7 +85,8 @@ int main(int argc, char **argv)
   fwrite(raw[DAT_MUSIC].dat, 1, raw[DAT_MUSIC].size, f);
   if (fclose(f) != 0) return fail("cannot write", out + "/music.it");
 
-  printf("%-16s %8s %8s %9s %9s\n", "file", "frames", "seconds", "peak dB", "rms dB");
+  // Loudness: perceived, as the game plays the sound (at its volume, in both channels).
+  printf("%-16s %8s %8s %9s %9s %9s\n", "file", "frames", "seconds", "peak dB", "rms dB", "LUFS");
   for (int i = DAT_SND_START; i <= DAT_SND_TONE; i++) {
     SAMPLE *s = (SAMPLE *)raw[i].dat;
     std::vector<short> pcm(s->len * (s->stereo ? 2 : 1));
@@ -90,7 +98,10 @@ int main(int argc, char **argv)
     if (!write_wav(out + "/" + name, pcm, s->stereo ? 2 : 1, s->freq)) return fail("cannot write", out + "/" + name);
     double peak, rms;
     levels(pcm, 1, 0, &peak, &rms);
-    printf("%-16s %8lu %8.3f %9.1f %9.1f\n", name, s->len, (double)s->len / s->freq, db(peak), db(rms));
+    WAVE wave(pcm.begin(), pcm.end());
+    for (double &x : wave) x /= 32768.0;
+    double lufs = played_loudness(wave, s->freq, SOUND_VOLUMES[i - DAT_SND_START]);
+    printf("%-16s %8lu %8.3f %9.1f %9.1f %9.1f\n", name, s->len, (double)s->len / s->freq, db(peak), db(rms), lufs);
   }
   unload_datafile(raw);
 
@@ -114,8 +125,12 @@ int main(int argc, char **argv)
   double lp, lr, rp, rr;
   levels(pcm, 2, 0, &lp, &lr);
   levels(pcm, 2, 1, &rp, &rr);
-  printf("music.wav        %8ld %8.3f %9.1f %9.1f  left\n", done, (double)done / MUSIC_RATE, db(lp), db(lr));
-  printf("                 %8s %8s %9.1f %9.1f  right\n", "", "", db(rp), db(rr));
+  std::vector<double> stereo(pcm.begin(), pcm.end());
+  for (double &x : stereo) x /= 32768.0;
+  double music_lufs = loudness_lufs(stereo.data(), done, 2, MUSIC_RATE);
+  printf("music.wav        %8ld %8.3f %9.1f %9.1f %9.1f  left\n", done, (double)done / MUSIC_RATE, db(lp), db(lr), music_lufs);
+  printf("                 %8s %8s %9.1f %9.1f %9.1f  right; LUFS: loudest 400 ms, then on average\n", "", "", db(rp), db(rr),
+         average_loudness_lufs(stereo.data(), done, 2, MUSIC_RATE));
   printf("song length before it repeats: %.2f s\n", duh_get_length(duh) / 65536.0);
   unload_datafile(dat);
   dumb_exit();

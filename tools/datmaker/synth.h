@@ -2,6 +2,7 @@
 #ifndef SYNTH_H
 #define SYNTH_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,5 +46,21 @@ double peak_of(const WAVE &w);
 double rms_of(const WAVE &w);
 void normalize(WAVE &w, double peak);
 std::vector<int16_t> to_pcm16(const WAVE &w);
+
+// Perceived loudness in LUFS: the signal K-weighted (the ear's sensitivity to pitch, as broadcast
+// loudness meters weigh it), then the mean square of its loudest 400 ms, with the channels'
+// powers summed. A sound shorter than that is measured over 400 ms all the same, since the ear
+// hears a very short sound as softer. Samples are interleaved, full scale is 1, gain scales them.
+double loudness_lufs(const double *samples, size_t frames, int channels, int rate, double gain = 1.0);
+// The same over the whole signal: the average loudness of a long piece such as the music.
+double average_loudness_lufs(const double *samples, size_t frames, int channels, int rate);
+double loudness_lufs(const WAVE &w, int rate, double gain = 1.0);
+// The loudness every sound effect is set to, as the game plays it: each lies within 3 dB of it,
+// and the music stays under it.
+constexpr double EFFECTS_LUFS = -24.0;
+
+// The loudness of a mono sound as the game plays it at volume (0 to 255): the library mixes it
+// into both channels at volume / 255 each.
+double played_loudness(const WAVE &w, int rate, int volume);
 
 #endif
