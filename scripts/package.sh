@@ -19,7 +19,7 @@ if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
      tar --null -T - -cf -) | tar -C "$src" -xf -
 else
-  (cd "$root" && tar --exclude='./build*' --exclude='./out' -cf - .) | tar -C "$src" -xf -
+  (cd "$root" && tar --exclude='./build*' --exclude='./out' --exclude='./.git' -cf - .) | tar -C "$src" -xf -
 fi
 
 # Every file dated by the changelog, as dpkg dates the built ones: the package does not depend on
