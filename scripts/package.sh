@@ -42,7 +42,9 @@ dsc=$(ls "$out"/orvane_*.dsc)
 deb=$(ls "$out"/orvane_*.deb)
 
 echo "package: lintian"
-lintian --fail-on error,warning "$dsc" "$changes"
+# Its own temporary directory: lintian leaves files behind in it.
+mkdir -p "$out/tmp"
+TMPDIR="$out/tmp" lintian --fail-on error,warning "$dsc" "$changes"
 
 mkdir -p "$out/root"
 dpkg-deb -x "$deb" "$out/root"

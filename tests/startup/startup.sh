@@ -11,6 +11,7 @@ gpid=""
 cleanup() {
   [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
   x_stop
+  chmod -R u+w "$tmp" 2>/dev/null  # a case may leave the program's directory read-only
   rm -rf "$tmp"
 }
 trap cleanup EXIT
