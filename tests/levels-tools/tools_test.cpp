@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <random>
 
@@ -312,18 +313,25 @@ TEST(Check, SolvedAsLoadedAndUnreadableFile)
   EXPECT_EQ(run_tool({"check", file, file}).status, 2);
 }
 
-// Starting a set's run from its parent's board is only a shortcut: with or without it the search
-// finds the same smallest solutions.
+// Starting a set's run from its parent's board, and stopping it where it rejoins the parent's
+// track, are only shortcuts: without them the search finds the same smallest solutions. On the
+// shipped levels of up to three tiles (bombs, chains, ramps and timing among them).
 TEST(Solver, RestartsFromTheParentChangeNoAnswer)
 {
   int n = 0;
   LEVEL *first = load_levels(SHIPPED_LEVELS, &n);
   ASSERT_GT(n, 0);
+  std::ifstream stored(STORED_SOLUTIONS);
+  std::vector<int> small;
+  for (std::string line; std::getline(stored, line);) {
+    int number = 0, tiles = 0;
+    if (line.empty() || line[0] == '#' || sscanf(line.c_str(), "%d %d", &number, &tiles) != 2) continue;
+    if (tiles >= 2 && tiles <= 3) small.push_back(number);
+  }
+  EXPECT_GE(small.size(), 3u);
   int number = 1;
   for (LEVEL *level = first; level; level = level->next, number++) {
-    // Levels with bombs, chains, ramps and timing, each solved in well under a second.
-    static const int picked[] = {7, 8, 16, 17, 19, 22, 26, 29, 30, 31, 32};
-    if (std::find(std::begin(picked), std::end(picked), number) == std::end(picked)) continue;
+    if (std::find(small.begin(), small.end(), number) == small.end()) continue;
     SCOPED_TRACE(number);
     solver_restarts = false;
     SOLVE_RESULT plain = solve_level(level, -1, 120);
@@ -334,6 +342,47 @@ TEST(Solver, RestartsFromTheParentChangeNoAnswer)
     EXPECT_EQ(quick.tiles, plain.tiles);
     EXPECT_EQ(quick.n_solutions, plain.n_solutions);
     EXPECT_EQ(quick.tick, plain.tick);
+    EXPECT_EQ(quick.runs, plain.runs);
   }
   unload_levels(first);
+}
+
+// Threads share out the work, not the answer: one thread or many, the same lines come out.
+TEST(Solver, AsManyThreadsAsYouLikeTheSameAnswers)
+{
+  int n = 0;
+  LEVEL *first = load_levels(SHIPPED_LEVELS, &n);
+  ASSERT_GT(n, 0);
+  int number = 1;
+  int compared = 0;
+  for (LEVEL *level = first; level && compared < 8; level = level->next, number++) {
+    SOLVE_RESULT one = solve_level(level, 3, 120);
+    if (one.runs < 200) continue;  // too small to share out
+    SOLVER_THREADS threads;
+    threads.spare = 5;
+    SOLVE_RESULT many = solve_level(level, 3, 120, &threads);
+    SCOPED_TRACE(number);
+    EXPECT_EQ(threads.spare.load(), 5) << "every helper's thread is given back";
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.tiles, one.tiles);
+    EXPECT_EQ(many.n_solutions, one.n_solutions);
+    EXPECT_EQ(many.runs, one.runs);
+    EXPECT_EQ(many.tick, one.tick);
+    EXPECT_EQ(clicks_as_arguments(edit_clicks(level, many.solution)),
+              clicks_as_arguments(edit_clicks(level, one.solution)));
+    compared++;
+  }
+  unload_levels(first);
+  EXPECT_GE(compared, 3);
+  std::string file = scratch_file("threads.txt", level_text(board(wall_to_turn), counts(".1/1#2%1")) +
+                                                    level_text(board(turn_up), counts("/2\\2#2")));
+  TOOL_OUTPUT a = run_tool({"solve", file, "--jobs", "1"}), b = run_tool({"solve", file, "--jobs", "7"});
+  auto without_times = [](std::string s) {
+    for (size_t at; (at = s.find(" s)")) != std::string::npos;) {
+      size_t from = s.rfind(", ", at);
+      s.erase(from, at + 3 - from);
+    }
+    return s.substr(0, s.rfind("solved "));
+  };
+  EXPECT_EQ(without_times(a.out), without_times(b.out));
 }

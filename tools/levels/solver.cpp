@@ -285,13 +285,15 @@ EDIT_RESULT play_clicks(PLAY_STATE *ps, const std::vector<CLICK> &clicks, size_t
 
 namespace {
 
+// A failed set, kept small: millions of them can wait for the next layer.
 struct NODE {
-  std::vector<EDIT> edits;  // sorted by cell
-  int used[TILE_KINDS];
+  std::string key;  // its edits, sorted by cell, as edits_key writes them
   CELL_SET read;
 };
 
-// The sets tried so far, in shards that threads lock one at a time.
+// The sets of the layer being built tried so far, in shards that threads lock one at a time. A
+// set has one number of tiles and so is only ever made in one layer: the layer's sets are
+// forgotten when it is done.
 struct SEEN {
   static constexpr int SHARDS = 64;
   std::mutex lock[SHARDS];
@@ -301,6 +303,10 @@ struct SEEN {
     size_t shard = std::hash<std::string>{}(key) % SHARDS;
     std::lock_guard<std::mutex> hold(lock[shard]);
     return sets[shard].insert(key).second;
+  }
+  void clear()
+  {
+    for (auto &set : sets) std::unordered_set<std::string>().swap(set);
   }
 };
 
@@ -329,6 +335,8 @@ struct GATHERED {
 
 }  // namespace
 
+// Two bytes an edit: the low byte of the cell, then its high bit and the code above it. Short
+// enough for the string to hold seven edits without allocating.
 static std::string edits_key(const std::vector<EDIT> &edits)
 {
   std::string k;
@@ -337,6 +345,26 @@ static std::string edits_key(const std::vector<EDIT> &edits)
     k.push_back(char(e.cell >> 8 | e.code << 1));
   }
   return k;
+}
+
+static std::vector<EDIT> key_edits(const std::string &key)
+{
+  std::vector<EDIT> edits;
+  for (size_t i = 0; i + 1 < key.size(); i += 2) {
+    unsigned char lo = static_cast<unsigned char>(key[i]), hi = static_cast<unsigned char>(key[i + 1]);
+    edits.push_back({lo | (hi & 1) << 8, hi >> 1});
+  }
+  return edits;
+}
+
+// The stock a set of edits takes, kind by kind (the eraser's included).
+static void stock_used(const LEVEL *level, const std::vector<EDIT> &edits, int *used)
+{
+  memset(used, 0, TILE_KINDS * sizeof *used);
+  for (const EDIT &e : edits) {
+    if (level->grid[e.cell] != CELL_EMPTY) used[CELL_EMPTY]++;
+    if (e.code != CELL_EMPTY) used[e.code]++;
+  }
 }
 
 static bool in_stock(const SEARCH &s, const int *used, int kind)
@@ -378,14 +406,14 @@ static RUN_RESULT run_edit(const SEARCH &s, const unsigned char *grid, const EDI
 }
 
 // Tries the set parent + edit, of the given total tiles.
-static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, const RECORDING *rec,
-                    GATHERED *g)
+static void try_set(SEARCH &s, const std::vector<EDIT> &parent, const int *parent_used, const EDIT &edit,
+                    const RECORDING *rec, GATHERED *g)
 {
   if (s.timed_out) return;
   int needed_erase = s.level->grid[edit.cell] != CELL_EMPTY;
   int needed_kind = edit.code;
   int used[TILE_KINDS];
-  memcpy(used, parent.used, sizeof used);
+  memcpy(used, parent_used, sizeof used);
   if (needed_erase) {
     if (!in_stock(s, used, CELL_EMPTY)) return;
     used[CELL_EMPTY]++;
@@ -394,7 +422,7 @@ static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, const RECOR
     if (!in_stock(s, used, needed_kind)) return;
     used[needed_kind]++;
   }
-  std::vector<EDIT> edits = parent.edits;
+  std::vector<EDIT> edits = parent;
   auto at = std::lower_bound(edits.begin(), edits.end(), edit,
                              [](const EDIT &a, const EDIT &b) { return a.cell < b.cell; });
   edits.insert(at, edit);
@@ -422,23 +450,22 @@ static void try_set(SEARCH &s, const NODE &parent, const EDIT &edit, const RECOR
     return;
   }
   NODE n;
-  n.edits = std::move(edits);
-  memcpy(n.used, used, sizeof used);
+  n.key = std::move(key);
   n.read = r.read;
   g->failed.push_back(std::move(n));
 }
 
 // Whether every edit of the set puts a ball down.
-static bool only_balls(const NODE &n)
+static bool only_balls(const std::vector<EDIT> &edits)
 {
-  for (const EDIT &e : n.edits)
+  for (const EDIT &e : edits)
     if (e.code < CELL_BALL_LEFT) return false;
   return true;
 }
 
-static bool edited(const NODE &n, int cell)
+static bool edited(const std::vector<EDIT> &edits, int cell)
 {
-  for (const EDIT &e : n.edits)
+  for (const EDIT &e : edits)
     if (e.cell == cell) return true;
   return false;
 }
@@ -446,17 +473,20 @@ static bool edited(const NODE &n, int cell)
 // Every child of one parent: the parent and one edit of the given cost.
 static void grow_parent(SEARCH &s, const NODE &n, int cost, RECORDING *rec, GATHERED *g)
 {
+  std::vector<EDIT> edits = key_edits(n.key);
+  int used[TILE_KINDS];
+  stock_used(s.level, edits, used);
   if (solver_restarts) {
     unsigned char grid[BOARD_CELLS];
-    apply_clicks(s.level, edit_clicks(s.level, n.edits), grid, nullptr);
+    apply_clicks(s.level, edit_clicks(s.level, edits), grid, nullptr);
     run_grid_recorded(grid, rec);
   }
-  bool balls_only = only_balls(n);
+  bool balls_only = only_balls(edits);
   for (int y = 1; y < BOARD_H - 1; y++)
     for (int x = 1; x < BOARD_W - 1; x++) {
       int cell = x + BOARD_W * y;
       unsigned char base = s.level->grid[cell];
-      if (base == CELL_HOLE || edited(n, cell)) continue;
+      if (base == CELL_HOLE || edited(edits, cell)) continue;
       bool read = n.read.has(cell);
       // Balls go anywhere but only before any other edit; the rest only where the run read.
       int first = read ? CELL_EMPTY : CELL_BALL_LEFT;
@@ -465,7 +495,7 @@ static void grow_parent(SEARCH &s, const NODE &n, int cost, RECORDING *rec, GATH
         if (code == base || (code >= CELL_BALL_LEFT && !balls_only)) continue;
         EDIT e{cell, code};
         if (edit_cost(s.level, e) != cost) continue;
-        try_set(s, n, e, solver_restarts ? rec : nullptr, g);
+        try_set(s, edits, used, e, solver_restarts ? rec : nullptr, g);
       }
     }
 }
@@ -544,12 +574,10 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_
   s.frontier.resize(max_tiles + 1);
   // The level as loaded.
   NODE root;
-  memset(root.used, 0, sizeof root.used);
   unsigned char grid[BOARD_CELLS];
   apply_clicks(level, {}, grid, nullptr);
   RUN_RESULT r = run_grid(grid);
   s.result.runs++;
-  s.seen.insert(std::string());
   if (r.outcome == RUN_SOLVED) {
     s.result.status = SOLVE_FOUND;
     s.result.tick = r.tick;
@@ -564,6 +592,7 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_
   for (int tiles = 1; tiles <= max_tiles; tiles++) {
     grow(s, tiles, 1);
     grow(s, tiles, 2);
+    s.seen.clear();
     if (s.timed_out) break;
     if (!s.result.solution.empty()) {
       s.result.status = SOLVE_FOUND;
