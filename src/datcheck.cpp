@@ -10,6 +10,7 @@
 #include "datcheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -113,7 +114,9 @@ struct PIECE {
   unsigned number;
 };
 
-int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsigned number)
+// Sets *slides_down when the pattern holds a pitch slide down (E), with any value: E00 repeats the
+// last E, F or G value of its channel.
+int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsigned number, bool *slides_down)
 {
   unsigned char mask[64] = {};
   uint64_t seen = 0;  // channels with an event in the current row
@@ -137,6 +140,7 @@ int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsign
     if (length - pos < need) return fail(c, "music: pattern %u is cut short", number);
     // Commands are A..Z (1..26); the player takes some numbers beyond for its own and crashes.
     if ((m & 8) && d[pos + need - 2] > 26) return fail(c, "music: pattern %u has an unknown command", number);
+    if ((m & 8) && d[pos + need - 2] == 'E' - 'A' + 1) *slides_down = true;
     pos += need;
   }
   return 0;
@@ -164,6 +168,43 @@ bool loop_too_fast(const unsigned char *s, unsigned sflags)
   return false;
 }
 
+// The resampler steps through a sample by a whole number of 1/65536 frames per output frame,
+// rounded from the pitch, and divides by that step: a pitch whose step rounds to 0 kills the
+// process. The loader's run-through of the song renders at 65536 Hz, so that happens below 0.5 Hz
+// (below 0.34 Hz at the game's 44100 Hz). So every sample must stay at MIN_RATE or above at the
+// lowest pitch that any playback can reach, which the player bounds as follows.
+// - Linear slides: note, slides and vibrato together are held within 128 semitones below C-5.
+// - Amiga slides: a slide down (E) has no bound, so such a module must not use it. Without it the
+//   period grows only through tone portamento, which stops at its target note (C-0 at the lowest),
+//   and through vibrato, by at most 64 * 255 * 255 / 16 units of 1/AMIGA_CLOCK second.
+// - Then the sample's own vibrato lowers the pitch by up to 4 * its depth, and an instrument's pitch
+//   envelope by up to 128 * its lowest node, in units of 1/256 semitone.
+// A stereo sample's C-5 rate is halved on loading. MIN_RATE leaves a factor of two for the
+// player's float arithmetic and keeps the step above 0 for output rates up to 131072 Hz.
+constexpr double MIN_RATE = 1.0;
+constexpr double PITCH_UNITS_PER_OCTAVE = 12 * 256;
+constexpr double LINEAR_FLOOR = 32768;    // units below C-5
+constexpr double AMIGA_CLOCK = 8.0 * 7159090.5;
+constexpr double AMIGA_VIBRATO = 64.0 * 255 * 255 / 16;
+
+struct PLAYABLE {
+  unsigned number;
+  uint32_t c5;  // as loaded
+  unsigned vibrato_depth;
+};
+
+double lowest_rate(const PLAYABLE &s, bool linear, double envelope_units)
+{
+  double c5 = s.c5, rate;
+  if (c5 == 0)
+    rate = 0;
+  else if (linear)
+    rate = c5 * exp2(-LINEAR_FLOOR / PITCH_UNITS_PER_OCTAVE);
+  else
+    rate = 1 / (32 / c5 + AMIGA_VIBRATO / AMIGA_CLOCK);
+  return rate * exp2(-(4.0 * s.vibrato_depth + envelope_units) / PITCH_UNITS_PER_OCTAVE);
+}
+
 int check_module(CHECK *c, const unsigned char *d, size_t n)
 {
   if (n < 0xC0 || memcmp(d, "IMPM", 4) != 0) return fail(c, "music: not an Impulse Tracker module");
@@ -185,6 +226,9 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   const unsigned char *pat_off = smp_off + 4 * samples;
 
   std::vector<PIECE> pieces;
+  std::vector<PLAYABLE> playable;
+  double envelope_units = 0;
+  bool slides_down = false;
   if (special & 1) {  // a song message, read in its place even when empty
     uint64_t at = le32(d + 0x38);
     pieces.push_back({at, at + le16(d + 0x36), "message", 0});
@@ -196,6 +240,10 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     if (memcmp(d + at, "IMPI", 4) != 0) return fail(c, "music: instrument %u has no header", i + 1);
     for (unsigned e = 0; e < 3; e++)
       if (d[at + 0x130 + 82 * e + 1] > 25) return fail(c, "music: instrument %u envelope too long", i + 1);
+    const unsigned char *pitch = d + at + 0x130 + 2 * 82;
+    if ((pitch[0] & 1) && !(pitch[0] & 0x80))  // on, and not used as a filter envelope
+      for (unsigned k = 0; k < pitch[1]; k++)
+        envelope_units = std::max(envelope_units, -128.0 * (int8_t)pitch[6 + 3 * k]);
     pieces.push_back({at, at + 554, "instrument", i + 1});
   }
   for (unsigned i = 0; i < samples; i++) {
@@ -209,6 +257,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     if (sflags & 8) return fail(c, "music: compressed sample %u not supported", i + 1);
     if (le32(s + 0x3C) == 0) return fail(c, "music: sample %u has a C-5 rate of 0", i + 1);
     if (loop_too_fast(s, sflags)) return fail(c, "music: sample %u loops too fast to render", i + 1);
+    playable.push_back({i + 1, sflags & 4 ? le32(s + 0x3C) >> 1 : le32(s + 0x3C), s[0x4D]});
     uint64_t bytes = (uint64_t)le32(s + 0x30) * (sflags & 2 ? 2 : 1) * (sflags & 4 ? 2 : 1);
     uint64_t data = le32(s + 0x48);
     if (data < at + 0x50) return fail(c, "music: sample %u data lies before its header", i + 1);
@@ -222,7 +271,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     unsigned length = le16(d + at), rows = le16(d + at + 2);
     if (rows < 1 || rows > 256) return fail(c, "music: pattern %u has %u rows", i, rows);
     if (at + 8 + length > n) return fail(c, "music: pattern %u lies outside the module", i);
-    if (check_pattern_rows(c, d + at + 8, length, i)) return -1;
+    if (check_pattern_rows(c, d + at + 8, length, i, &slides_down)) return -1;
     pieces.push_back({at, at + 8 + length, "pattern", i});
   }
   std::sort(pieces.begin(), pieces.end(), [](const PIECE &a, const PIECE &b) { return a.begin < b.begin; });
@@ -232,6 +281,11 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     if (p.begin < end) return fail(c, "music: %s %u overlaps another part", p.what, p.number);
     end = p.end;
   }
+  bool linear = flags & 8;
+  if (!linear && slides_down) return fail(c, "music: pitch slides down without limit (Amiga slides)");
+  for (const PLAYABLE &p : playable)
+    if (lowest_rate(p, linear, envelope_units) < MIN_RATE)
+      return fail(c, "music: sample %u can play too slowly to render", p.number);
   return 0;
 }
 

@@ -15,6 +15,8 @@ struct OBJ {
 };
 
 static uint32_t rd32(const unsigned char *p) { return (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+static unsigned le16(const unsigned char *p) { return p[0] | p[1] << 8; }
+static uint32_t le32(const unsigned char *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 static void put32(BYTES &v, uint32_t x) { for (int s = 24; s >= 0; s -= 8) v.push_back((unsigned char)(x >> s)); }
 
 static BYTES join(const std::vector<OBJ> &objs, uint32_t declared)
@@ -82,6 +84,13 @@ int main(int argc, char **argv)
   } else if (c == "junk-module") {
     BYTES &b = objs[DAT_MUSIC].body;
     for (size_t i = 0; i < b.size(); i++) b[i] = (unsigned char)(i * 37 + 11);
+  } else if (c == "slow-sample") {
+    // The first sample's C-5 rate set to 1 Hz: the notes below C-5 play too slowly to render.
+    BYTES &m = objs[DAT_MUSIC].body;
+    size_t table = 0xC0 + le16(&m[0x20]) + 4 * le16(&m[0x22]);
+    size_t at = le32(&m[table]);
+    m[at + 0x3C] = 1;
+    m[at + 0x3D] = m[at + 0x3E] = m[at + 0x3F] = 0;
   } else if (c == "truncated-module") {
     objs[DAT_MUSIC].body.resize(objs[DAT_MUSIC].body.size() / 2);
   } else {

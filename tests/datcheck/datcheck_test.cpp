@@ -351,12 +351,82 @@ TEST_F(DatcheckTest, BadModulesFail)
        set_le32(m, 0x38, (uint32_t)m.size() - 5);
      }, "message 0 lies outside"},
     {"sample with a C-5 rate of 0", [&](BYTES &m) { set_le32(m, smp + 0x3C, 0); }, "rate of 0"},
+    {"sample with a C-5 rate of 1", [&](BYTES &m) { set_le32(m, smp + 0x3C, 1); }, "sample 1 can play too slowly"},
+    {"sample with a C-5 rate of 2", [&](BYTES &m) { set_le32(m, smp + 0x3C, 2); }, "sample 1 can play too slowly"},
     {"initial tempo 31", [](BYTES &m) { m[0x33] = 31; }, "tempo"},
   };
   for (const CASE &c : cases) {
     std::vector<OBJ> o = objs;
     c.change(o[DAT_MUSIC].body);
     RESULT r = check(join(o));
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_NE(r.why.find(c.reason), std::string::npos) << c.name << ": " << r.why;
+  }
+}
+
+// Modules from the fuzz corpus, each in place of the real music. The player's resampler divides by
+// its step through a sample, which rounds to 0 when the pitch falls below half a hertz.
+TEST_F(DatcheckTest, ModulesThatCanPlayTooSlowlyFail)
+{
+  auto module = [](const char *name) { return read_file((std::string(FUZZ_CORPUS "/module/") + name).c_str()); };
+  auto sample = [](const BYTES &m) { return (size_t)get_le32(m, 0xC0 + (m[0x20] | m[0x21] << 8) + 4 * (m[0x22] | m[0x23] << 8)); };
+  // The one-instrument module at C-5 rate 3000, its pitch envelope two nodes at y.
+  auto with_pitch_envelope = [&](unsigned char flags, int y) {
+    BYTES m = module("instrument");
+    set_le32(m, sample(m) + 0x3C, 3000);
+    size_t e = get_le32(m, 0xC0 + (m[0x20] | m[0x21] << 8)) + 0x130 + 2 * 82;
+    m[e] = flags;
+    m[e + 1] = 2;
+    m[e + 6] = m[e + 9] = (unsigned char)y;
+    m[e + 10] = 10;
+    return m;
+  };
+  struct CASE {
+    const char *name;
+    BYTES module;
+    const char *reason;  // nullptr: accepted
+  } cases[] = {
+    {"8-frame loop at 15 Hz, played at C-0", module("slow-loop-at-c-0"), "sample 1 can play too slowly"},
+    {"C-5 rate 2, played at C-0", module("c5-rate-2-at-c-0"), "sample 1 can play too slowly"},
+    {"stereo at C-5 rate 1, which loads as 0", module("stereo-c5-rate-1"), "sample 1 can play too slowly"},
+    {"slide down from C-0 at C-5 rate 400", module("slide-down-from-400-hz"), "sample 1 can play too slowly"},
+    // The player holds linear slides within 128 semitones below C-5: 1700 Hz stays above 1 Hz.
+    {"slide down from C-0 at C-5 rate 1700", module("slide-down-from-1700-hz"), nullptr},
+    {"the same with the sample's vibrato 255 deep", [&] {
+       BYTES m = module("slide-down-from-1700-hz");
+       m[sample(m) + 0x4D] = 255;
+       return m;
+     }(), "sample 1 can play too slowly"},
+    {"the same in stereo, which loads at 850 Hz", [&] {
+       BYTES m = module("slide-down-from-1700-hz");
+       size_t at = sample(m);
+       m[at + 0x12] |= 4;  // two channels of 4 frames in the same bytes
+       set_le32(m, at + 0x30, 4);
+       set_le32(m, at + 0x38, 4);
+       return m;
+     }(), "sample 1 can play too slowly"},
+    // An instrument's pitch envelope lowers the floor by up to 128 units of 1/256 semitone per step.
+    {"C-5 rate 3000 with a pitch envelope down to -32", with_pitch_envelope(1, -32), "sample 1 can play too slowly"},
+    {"C-5 rate 3000 with a pitch envelope up to 32", with_pitch_envelope(1, 32), nullptr},
+    {"C-5 rate 3000 with a pitch envelope that is off", with_pitch_envelope(0, -32), nullptr},
+    {"C-5 rate 3000 with a filter envelope down to -32", with_pitch_envelope(0x81, -32), nullptr},
+    {"Amiga slides: slide down from C-5 at 8363 Hz", module("amiga-slide-down"), "without limit"},
+    {"Amiga slides: C-0 at C-5 rate 100", module("amiga-note-c-0"), nullptr},
+    {"Amiga slides: C-5 rate 2", [&] {
+       BYTES m = module("amiga-note-c-0");
+       set_le32(m, sample(m) + 0x3C, 2);
+       return m;
+     }(), "sample 1 can play too slowly"},
+  };
+  for (const CASE &c : cases) {
+    ASSERT_GT(c.module.size(), 0xC0u) << c.name;
+    std::vector<OBJ> o = objs;
+    o[DAT_MUSIC].body = c.module;
+    RESULT r = check(join(o));
+    if (!c.reason) {
+      EXPECT_EQ(r.status, 0) << c.name << ": " << r.why;
+      continue;
+    }
     EXPECT_NE(r.status, 0) << c.name;
     EXPECT_NE(r.why.find(c.reason), std::string::npos) << c.name << ": " << r.why;
   }

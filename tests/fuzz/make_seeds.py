@@ -98,15 +98,17 @@ def board_seeds(text):
     write("board", "ramps", bytes(ramps) + bytes([12, 5, 5, 0, 5, 5, 8, 9, 9]))
 
 
-def module(samples=((1 | 16, 8, 1),), patterns=(4,), orders=(0, 255), instrument=False, message=b""):
-    """An Impulse Tracker module: samples as (flags, frames, cvt), patterns by row count (0: empty)."""
+def module(samples=((1 | 16, 8, 1),), patterns=(4,), orders=(0, 255), instrument=False, message=b"", c5=8363 * 4,
+           linear=True, speed=6):
+    """An Impulse Tracker module: samples as (flags, frames, cvt), patterns by row count (0: empty) or as
+    (rows, packed rows)."""
     ins = 1 if instrument else 0
     m = bytearray(0xC0)
     m[0:4] = b"IMPM"
-    flags = 9 | (4 if instrument else 0)
+    flags = 1 | (8 if linear else 0) | (4 if instrument else 0)
     struct.pack_into("<HHHHHHHH", m, 0x20, len(orders), ins, len(samples), len(patterns), 0x214, 0x214, flags,
                      1 if message else 0)
-    m[0x30:0x35] = bytes([128, 48, 6, 125, 128])
+    m[0x30:0x35] = bytes([128, 48, speed, 125, 128])
     for c in range(64):
         m[0x40 + c] = 32
         m[0x80 + c] = 64
@@ -137,7 +139,7 @@ def module(samples=((1 | 16, 8, 1),), patterns=(4,), orders=(0, 255), instrument
         m[h:h + 4] = b"IMPS"
         m[h + 0x11], m[h + 0x12], m[h + 0x13], m[h + 0x2E] = 64, flags_s, 32, cvt
         width = (2 if flags_s & 2 else 1) * (2 if flags_s & 4 else 1)
-        struct.pack_into("<IIIII", m, h + 0x30, frames, 0, frames, 8363 * 4, 0)
+        struct.pack_into("<IIIII", m, h + 0x30, frames, 0, frames, c5, 0)
         struct.pack_into("<I", m, h + 0x48, len(m))
         m += bytes((40 if j % 8 < 4 else 216) for j in range(frames * width))
     for rows in patterns:
@@ -145,11 +147,19 @@ def module(samples=((1 | 16, 8, 1),), patterns=(4,), orders=(0, 255), instrument
             offsets.append(0)
             continue
         offsets.append(len(m))
-        data = bytes([0x81, 7, 60, 1, 32, 0]) + bytes(rows - 1)
+        if isinstance(rows, tuple):
+            rows, data = rows
+        else:
+            data = bytes([0x81, 7, 60, 1, 32, 0]) + bytes(rows - 1)
         m += struct.pack("<HHI", len(data), rows, 0) + data
     for k, o in enumerate(offsets):
         struct.pack_into("<I", m, tables + 4 * k, o)
     return bytes(m)
+
+
+def slide_down_rows(rows, value):
+    """A note at C-0, then a slide down (E) on every row."""
+    return bytes([0x81, 11, 0, 1, 5, value, 0]) + bytes([0x81, 8, 5, value, 0]) * (rows - 1)
 
 
 def minimal_module():
@@ -164,9 +174,18 @@ def module_seeds():
                                                         orders=(0, 1, 2, 254, 255)))
     write("module", "message", module(message=b"orvane\r"))
     write("module", "instrument", module(instrument=True))
+    # Slow samples: the lowest pitch playback reaches must not round the resampler's step to 0.
+    c_0 = (2, bytes([0x81, 3, 0, 1, 0, 0]))
+    write("module", "c5-rate-2-at-c-0", module(c5=2, patterns=(c_0,)))
+    write("module", "stereo-c5-rate-1", module(samples=((1 | 4 | 16, 8, 1),), c5=1))
+    write("module", "slide-down-from-400-hz", module(c5=400, patterns=((64, slide_down_rows(64, 0xFF)),)))
+    write("module", "slide-down-from-1700-hz", module(c5=1700, patterns=((128, slide_down_rows(128, 0xFF)),)))
+    write("module", "amiga-slide-down", module(c5=8363, patterns=((200, slide_down_rows(200, 0xDF)),), linear=False,
+                                                speed=255))
+    write("module", "amiga-note-c-0", module(c5=100, patterns=(c_0,), linear=False))
 
 
-def datafile_seed():
+def datafile_seed(name, it):
     def obj(t, body):
         return t + struct.pack(">ii", len(body), len(body)) + body
     out = b"slh.ALL." + struct.pack(">i", 81)
@@ -174,13 +193,15 @@ def datafile_seed():
         out += obj(b"BMP ", struct.pack(">hHH", 8, 2, 1) + bytes([i & 255, 0]))
     for i in range(69, 79):
         out += obj(b"SAMP", struct.pack(">hHI", 8, 22050, 2) + bytes([100, 156]))
-    out += obj(b"IT  ", minimal_module())
+    out += obj(b"IT  ", it)
     out += obj(b"PAL ", bytes((i // 4) % 64 if i % 4 != 3 else 0 for i in range(1024)))
-    write("datcheck", "minimal", out)
+    write("datcheck", name, out)
 
 
 if __name__ == "__main__":
     board_seeds(level_seeds())
-    datafile_seed()
     module_seeds()
+    datafile_seed("minimal", minimal_module())
+    # A fuzzer's find: an 8-bit sample looped over 8 frames at a C-5 rate of 15 Hz, played at C-0.
+    datafile_seed("module-slow-loop-at-c-0", open(os.path.join(corpus, "module", "slow-loop-at-c-0"), "rb").read())
     sys.exit(0)
