@@ -114,9 +114,7 @@ struct PIECE {
   unsigned number;
 };
 
-// Sets *slides_down when the pattern holds a pitch slide down (E), with any value: E00 repeats the
-// last E, F or G value of its channel.
-int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsigned number, bool *slides_down)
+int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsigned number)
 {
   unsigned char mask[64] = {};
   uint64_t seen = 0;  // channels with an event in the current row
@@ -140,7 +138,6 @@ int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsign
     if (length - pos < need) return fail(c, "music: pattern %u is cut short", number);
     // Commands are A..Z (1..26); the player takes some numbers beyond for its own and crashes.
     if ((m & 8) && d[pos + need - 2] > 26) return fail(c, "music: pattern %u has an unknown command", number);
-    if ((m & 8) && d[pos + need - 2] == 'E' - 'A' + 1) *slides_down = true;
     pos += need;
   }
   return 0;
@@ -169,23 +166,27 @@ bool loop_too_fast(const unsigned char *s, unsigned sflags)
 }
 
 // The resampler steps through a sample by a whole number of 1/65536 frames per output frame,
-// rounded from the pitch, and divides by that step: a pitch whose step rounds to 0 kills the
-// process. The loader's run-through of the song renders at 65536 Hz, so that happens below 0.5 Hz
-// (below 0.34 Hz at the game's 44100 Hz). So every sample must stay at MIN_RATE or above at the
-// lowest pitch that any playback can reach, which the player bounds as follows.
-// - Linear slides: note, slides and vibrato together are held within 128 semitones below C-5.
-// - Amiga slides: a slide down (E) has no bound, so such a module must not use it. Without it the
-//   period grows only through tone portamento, which stops at its target note (C-0 at the lowest),
-//   and through vibrato, by at most 64 * 255 * 255 / 16 units of 1/AMIGA_CLOCK second.
-// - Then the sample's own vibrato lowers the pitch by up to 4 * its depth, and an instrument's pitch
-//   envelope by up to 128 * its lowest node, in units of 1/256 semitone.
-// A stereo sample's C-5 rate is halved on loading. MIN_RATE leaves a factor of two for the
-// player's float arithmetic and keeps the step above 0 for output rates up to 131072 Hz.
+// rounded from the pitch into an int, and divides by that step. A step that rounds to 0 kills the
+// process: the loader's run-through of the song renders at 65536 Hz, so that happens below 0.5 Hz
+// (below 0.34 Hz at the game's 44100 Hz). A step past the int's range makes playback run
+// backwards through memory for good: above 1.44 GHz at 44100 Hz. So every sample must stay within
+// MIN_RATE..MAX_RATE at every pitch that playback can reach, which the player bounds as follows.
+// - Note, slides and vibrato together are held within 128 semitones either side of C-5; only with
+//   linear slides, so modules with Amiga slides are refused (their slides have no bound).
+// - Then an arpeggio raises the pitch by up to 15 semitones, the sample's own vibrato moves it by up
+//   to 4 * its depth, and an instrument's pitch envelope by 128 * its node values, in 1/256 semitone.
+// - A stereo sample's C-5 rate is halved on loading.
+// The limits leave a factor of two and of 1.4 for the player's float arithmetic; the game's own
+// music keeps well inside them.
 constexpr double MIN_RATE = 1.0;
+constexpr double MAX_RATE = 1e9;
 constexpr double PITCH_UNITS_PER_OCTAVE = 12 * 256;
-constexpr double LINEAR_FLOOR = 32768;    // units below C-5
-constexpr double AMIGA_CLOCK = 8.0 * 7159090.5;
-constexpr double AMIGA_VIBRATO = 64.0 * 255 * 255 / 16;
+constexpr double PITCH_RANGE = 32768;  // units either side of C-5
+constexpr double ARPEGGIO_UP = 15 * 256;
+
+struct PITCH_SPREAD {  // how far below and above the slid note a sample's pitch can go, in units
+  double down, up;
+};
 
 struct PLAYABLE {
   unsigned number;
@@ -193,16 +194,12 @@ struct PLAYABLE {
   unsigned vibrato_depth;
 };
 
-double lowest_rate(const PLAYABLE &s, bool linear, double envelope_units)
+// The lowest and highest rates the sample can be played at, in Hz.
+void rate_range(const PLAYABLE &s, PITCH_SPREAD envelope, double *lowest, double *highest)
 {
-  double c5 = s.c5, rate;
-  if (c5 == 0)
-    rate = 0;
-  else if (linear)
-    rate = c5 * exp2(-LINEAR_FLOOR / PITCH_UNITS_PER_OCTAVE);
-  else
-    rate = 1 / (32 / c5 + AMIGA_VIBRATO / AMIGA_CLOCK);
-  return rate * exp2(-(4.0 * s.vibrato_depth + envelope_units) / PITCH_UNITS_PER_OCTAVE);
+  double vibrato = 4.0 * s.vibrato_depth;
+  *lowest = s.c5 * exp2(-(PITCH_RANGE + vibrato + envelope.down) / PITCH_UNITS_PER_OCTAVE);
+  *highest = s.c5 * exp2((PITCH_RANGE + ARPEGGIO_UP + vibrato + envelope.up) / PITCH_UNITS_PER_OCTAVE);
 }
 
 int check_module(CHECK *c, const unsigned char *d, size_t n)
@@ -214,6 +211,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   if (orders < 1 || orders > 256 || instruments > 256 || samples > 256 || patterns > 256)
     return fail(c, "music: header counts out of range");
   if ((flags & 0x80) || (special & 8)) return fail(c, "music: embedded MIDI configuration not supported");
+  if (!(flags & 8)) return fail(c, "music: Amiga slides not supported, only linear slides");
   // The player divides by the initial tempo; IT's own range is 32..255.
   if (d[0x33] < 32) return fail(c, "music: initial tempo %u out of range", d[0x33]);
   uint64_t tables = 0xC0 + (uint64_t)orders + 4 * ((uint64_t)instruments + samples + patterns);
@@ -227,8 +225,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
 
   std::vector<PIECE> pieces;
   std::vector<PLAYABLE> playable;
-  double envelope_units = 0;
-  bool slides_down = false;
+  PITCH_SPREAD envelope = {0, 0};
   if (special & 1) {  // a song message, read in its place even when empty
     uint64_t at = le32(d + 0x38);
     pieces.push_back({at, at + le16(d + 0x36), "message", 0});
@@ -242,8 +239,10 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
       if (d[at + 0x130 + 82 * e + 1] > 25) return fail(c, "music: instrument %u envelope too long", i + 1);
     const unsigned char *pitch = d + at + 0x130 + 2 * 82;
     if ((pitch[0] & 1) && !(pitch[0] & 0x80))  // on, and not used as a filter envelope
-      for (unsigned k = 0; k < pitch[1]; k++)
-        envelope_units = std::max(envelope_units, -128.0 * (int8_t)pitch[6 + 3 * k]);
+      for (int k = 0; k < pitch[1]; k++) {
+        envelope.down = std::max(envelope.down, -128.0 * (int8_t)pitch[6 + 3 * k]);
+        envelope.up = std::max(envelope.up, 128.0 * (int8_t)pitch[6 + 3 * k]);
+      }
     pieces.push_back({at, at + 554, "instrument", i + 1});
   }
   for (unsigned i = 0; i < samples; i++) {
@@ -271,7 +270,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     unsigned length = le16(d + at), rows = le16(d + at + 2);
     if (rows < 1 || rows > 256) return fail(c, "music: pattern %u has %u rows", i, rows);
     if (at + 8 + length > n) return fail(c, "music: pattern %u lies outside the module", i);
-    if (check_pattern_rows(c, d + at + 8, length, i, &slides_down)) return -1;
+    if (check_pattern_rows(c, d + at + 8, length, i)) return -1;
     pieces.push_back({at, at + 8 + length, "pattern", i});
   }
   std::sort(pieces.begin(), pieces.end(), [](const PIECE &a, const PIECE &b) { return a.begin < b.begin; });
@@ -281,11 +280,12 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     if (p.begin < end) return fail(c, "music: %s %u overlaps another part", p.what, p.number);
     end = p.end;
   }
-  bool linear = flags & 8;
-  if (!linear && slides_down) return fail(c, "music: pitch slides down without limit (Amiga slides)");
-  for (const PLAYABLE &p : playable)
-    if (lowest_rate(p, linear, envelope_units) < MIN_RATE)
-      return fail(c, "music: sample %u can play too slowly to render", p.number);
+  for (const PLAYABLE &p : playable) {
+    double lowest, highest;
+    rate_range(p, envelope, &lowest, &highest);
+    if (lowest < MIN_RATE) return fail(c, "music: sample %u can play too slowly to render", p.number);
+    if (highest > MAX_RATE) return fail(c, "music: sample %u can play too fast to render", p.number);
+  }
   return 0;
 }
 

@@ -365,15 +365,16 @@ TEST_F(DatcheckTest, BadModulesFail)
 }
 
 // Modules from the fuzz corpus, each in place of the real music. The player's resampler divides by
-// its step through a sample, which rounds to 0 when the pitch falls below half a hertz.
-TEST_F(DatcheckTest, ModulesThatCanPlayTooSlowlyFail)
+// its step through a sample, which rounds to 0 when the pitch falls below half a hertz, and runs
+// backwards through memory when the step overflows, above 1.44 GHz at the game's output rate.
+TEST_F(DatcheckTest, ModulesThatCanPlayTooSlowlyOrTooFastFail)
 {
   auto module = [](const char *name) { return read_file((std::string(FUZZ_CORPUS "/module/") + name).c_str()); };
   auto sample = [](const BYTES &m) { return (size_t)get_le32(m, 0xC0 + (m[0x20] | m[0x21] << 8) + 4 * (m[0x22] | m[0x23] << 8)); };
-  // The one-instrument module at C-5 rate 3000, its pitch envelope two nodes at y.
-  auto with_pitch_envelope = [&](unsigned char flags, int y) {
+  // The one-instrument module at C-5 rate c5, its pitch envelope two nodes at y.
+  auto with_pitch_envelope = [&](uint32_t c5, unsigned char flags, int y) {
     BYTES m = module("instrument");
-    set_le32(m, sample(m) + 0x3C, 3000);
+    set_le32(m, sample(m) + 0x3C, c5);
     size_t e = get_le32(m, 0xC0 + (m[0x20] | m[0x21] << 8)) + 0x130 + 2 * 82;
     m[e] = flags;
     m[e + 1] = 2;
@@ -405,18 +406,24 @@ TEST_F(DatcheckTest, ModulesThatCanPlayTooSlowlyFail)
        set_le32(m, at + 0x38, 4);
        return m;
      }(), "sample 1 can play too slowly"},
-    // An instrument's pitch envelope lowers the floor by up to 128 units of 1/256 semitone per step.
-    {"C-5 rate 3000 with a pitch envelope down to -32", with_pitch_envelope(1, -32), "sample 1 can play too slowly"},
-    {"C-5 rate 3000 with a pitch envelope up to 32", with_pitch_envelope(1, 32), nullptr},
-    {"C-5 rate 3000 with a pitch envelope that is off", with_pitch_envelope(0, -32), nullptr},
-    {"C-5 rate 3000 with a filter envelope down to -32", with_pitch_envelope(0x81, -32), nullptr},
-    {"Amiga slides: slide down from C-5 at 8363 Hz", module("amiga-slide-down"), "without limit"},
-    {"Amiga slides: C-0 at C-5 rate 100", module("amiga-note-c-0"), nullptr},
-    {"Amiga slides: C-5 rate 2", [&] {
-       BYTES m = module("amiga-note-c-0");
-       set_le32(m, sample(m) + 0x3C, 2);
+    // An instrument's pitch envelope moves the pitch by up to 128 units of 1/256 semitone per step.
+    {"C-5 rate 3000 with a pitch envelope down to -32", with_pitch_envelope(3000, 1, -32), "sample 1 can play too slowly"},
+    {"C-5 rate 3000 with a pitch envelope up to 32", with_pitch_envelope(3000, 1, 32), nullptr},
+    {"C-5 rate 3000 with a pitch envelope that is off", with_pitch_envelope(3000, 0, -32), nullptr},
+    {"C-5 rate 3000 with a filter envelope down to -32", with_pitch_envelope(3000, 0x81, -32), nullptr},
+    // The same limit above C-5, where an arpeggio adds up to 15 semitones.
+    {"slide up from C-5 at C-5 rate 900000", module("slide-up-from-900000-hz"), "sample 1 can play too fast"},
+    {"slide up from C-5 at C-5 rate 250000", module("slide-up-from-250000-hz"), nullptr},
+    {"the same with the sample's vibrato 255 deep", [&] {
+       BYTES m = module("slide-up-from-250000-hz");
+       m[sample(m) + 0x4D] = 255;
        return m;
-     }(), "sample 1 can play too slowly"},
+     }(), "sample 1 can play too fast"},
+    {"C-5 rate 90000 with a pitch envelope up to 64", with_pitch_envelope(90000, 1, 64), "sample 1 can play too fast"},
+    {"C-5 rate 90000 with a pitch envelope down to -64", with_pitch_envelope(90000, 1, -64), nullptr},
+    // Amiga slides have no bound either way.
+    {"Amiga slides: slide down from C-5 at 8363 Hz", module("amiga-slide-down"), "Amiga slides"},
+    {"Amiga slides: C-0 at C-5 rate 100", module("amiga-note-c-0"), "Amiga slides"},
   };
   for (const CASE &c : cases) {
     ASSERT_GT(c.module.size(), 0xC0u) << c.name;

@@ -162,6 +162,11 @@ def slide_down_rows(rows, value):
     return bytes([0x81, 11, 0, 1, 5, value, 0]) + bytes([0x81, 8, 5, value, 0]) * (rows - 1)
 
 
+def slide_up_rows(rows, value):
+    """A note at C-5, then a slide up (F) on every row."""
+    return bytes([0x81, 11, 60, 1, 6, value, 0]) + bytes([0x81, 8, 6, value, 0]) * (rows - 1)
+
+
 def minimal_module():
     return module()
 
@@ -183,6 +188,11 @@ def module_seeds():
     write("module", "amiga-slide-down", module(c5=8363, patterns=((200, slide_down_rows(200, 0xDF)),), linear=False,
                                                 speed=255))
     write("module", "amiga-note-c-0", module(c5=100, patterns=(c_0,), linear=False))
+    # Fast samples: a step past the int's range runs the resampler backwards for good.
+    write("module", "slide-up-from-900000-hz", module(samples=((1 | 16, 100, 1),), c5=900000,
+                                                      patterns=((200, slide_up_rows(200, 0xFF)),)))
+    write("module", "slide-up-from-250000-hz", module(samples=((1 | 16, 100, 1),), c5=250000,
+                                                      patterns=((200, slide_up_rows(200, 0xFF)),)))
 
 
 def datafile_seed(name, it):

@@ -110,11 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fputs("accepted module did not load\n", stderr);
     abort();
   }
-  // A few renders, as the game's player would ask for.
-  DUH_SIGRENDERER *sr = duh_start_sigrenderer((DUH *)dat[DAT_MUSIC].dat, 0, 2, 0);
-  if (sr) {
+  // A few renders at the game's rate, at the start and further into the song, where slides and
+  // envelopes have taken the pitch furthest (the loader's run-through renders silently, by a
+  // different path).
+  DUH *duh = (DUH *)dat[DAT_MUSIC].dat;
+  long length = duh_get_length(duh);
+  for (int k = 0; k < 4; k++) {
+    DUH_SIGRENDERER *sr = duh_start_sigrenderer(duh, 0, 2, length > 0 ? length / 4 * k : 0);
+    if (!sr) continue;
     short out[2 * 512];
-    for (int i = 0; i < 4; i++) duh_render(sr, 16, 0, 1.0f, 65536.0f / 44100, 512, out);
+    for (int i = 0; i < 2; i++) duh_render(sr, 16, 0, 1.0f, 65536.0f / 44100, 512, out);
     duh_end_sigrenderer(sr);
   }
   unload_datafile(dat);
