@@ -1,4 +1,4 @@
-// Test helper: writes a damaged copy of a data file. Usage: datbreak IN CASE OUT
+// Test helper: writes a damaged (or otherwise changed) copy of a data file. Usage: datbreak IN CASE OUT
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +91,9 @@ int main(int argc, char **argv)
     size_t at = le32(&m[table]);
     m[at + 0x3C] = 1;
     m[at + 0x3D] = m[at + 0x3E] = m[at + 0x3F] = 0;
+  } else if (c == "8-bit-click") {
+    // Not damaged: the click as four frames of 8-bit mono at 11025 Hz, stored unsigned.
+    objs[DAT_SND_CLICK].body = {0, 8, 0x2B, 0x11, 0, 0, 0, 4, 0, 64, 128, 255};
   } else if (c == "truncated-module") {
     objs[DAT_MUSIC].body.resize(objs[DAT_MUSIC].body.size() / 2);
   } else {

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     std::vector<short> pcm(s->len * (s->stereo ? 2 : 1));
     for (size_t k = 0; k < pcm.size(); k++)
       pcm[k] = s->bits == 16 ? (short)(((unsigned short *)s->data)[k] - 32768)
-                             : (short)((((unsigned char *)s->data)[k] - 128) << 8);
+                             : (short)((((unsigned char *)s->data)[k] - 128) * 256);
     char name[64];
     snprintf(name, sizeof name, "%d-%s.wav", i, SOUND_NAMES[i - DAT_SND_START]);
     if (!write_wav(out + "/" + name, pcm, s->stereo ? 2 : 1, s->freq)) return fail("cannot write", out + "/" + name);
