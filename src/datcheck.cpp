@@ -300,6 +300,14 @@ int check_body(CHECK *c, int index, uint32_t type, const unsigned char *d, size_
   return fail(c, "object %d: unexpected type", index);
 }
 
+// The first 8 bytes: packed files are told apart from files of another kind.
+int check_magic(CHECK *c, const unsigned char *data)
+{
+  if (memcmp(data, "slh!", 4) == 0) return fail(c, "packed data files are not supported");
+  if (memcmp(data, "slh.", 4) != 0 || memcmp(data + 4, "ALL.", 4) != 0) return fail(c, "not a data file");
+  return 0;
+}
+
 }  // namespace
 
 unsigned datafile_object_type(int index)
@@ -317,8 +325,7 @@ int check_datafile_bytes(const unsigned char *data, size_t size, char *why, size
   CHECK *c = &check;
   if (why && why_size > 0) why[0] = 0;
   if (size < 12) return fail(c, "file is too short for a data file header");
-  if (memcmp(data, "slh!", 4) == 0) return fail(c, "packed data files are not supported");
-  if (memcmp(data, "slh.", 4) != 0 || memcmp(data + 4, "ALL.", 4) != 0) return fail(c, "not a data file");
+  if (check_magic(c, data)) return -1;
   uint32_t count = be32(data + 8);
   if (count != (uint32_t)DAT_COUNT)
     return fail(c, "file declares %u objects, the game needs %d", (unsigned)count, DAT_COUNT);
@@ -360,6 +367,17 @@ int check_datafile(const char *path, char *why, size_t why_size)
   unsigned char chunk[65536];
   size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    // The header first, so that a device or a large file of another kind is told for what it is.
+    size_t have = bytes.size();
+    if (have < 8 && have + got >= 8) {
+      unsigned char head[8];
+      std::copy(bytes.begin(), bytes.end(), head);
+      std::copy(chunk, chunk + (8 - have), head + have);
+      if (check_magic(&check, head)) {
+        fclose(f);
+        return -1;
+      }
+    }
     if (bytes.size() + got > MAX_FILE_SIZE) {
       fclose(f);
       return fail(&check, "%s is too large for a data file", path);

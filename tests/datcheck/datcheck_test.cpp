@@ -167,6 +167,25 @@ TEST_F(DatcheckTest, MissingAndEmptyFilesFailWithAReason)
   remove(path);
 }
 
+// The header is looked at before the size: a device that never ends is not a data file, while
+// a real data file grown past the limit is too large.
+TEST_F(DatcheckTest, EndlessOrHugeFilesFailForWhatTheyAre)
+{
+  char why[200];
+  EXPECT_NE(check_datafile("/dev/zero", why, sizeof why), 0);
+  EXPECT_STREQ(why, "not a data file");
+
+  char path[] = "/tmp/datcheck-huge-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, real.data(), real.size()), (ssize_t)real.size());
+  ASSERT_EQ(ftruncate(fd, 65 << 20), 0);  // the rest reads as zeros
+  close(fd);
+  EXPECT_NE(check_datafile(path, why, sizeof why), 0);
+  EXPECT_NE(std::string(why).find("too large"), std::string::npos) << why;
+  remove(path);
+}
+
 TEST_F(DatcheckTest, TruncatedFilesFail)
 {
   // Offsets of interest: inside the header, inside an object header, inside bodies, one byte short.
