@@ -114,11 +114,31 @@ struct PIECE {
   unsigned number;
 };
 
-int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsigned number)
+// What the patterns ask of the player, for the bounds on pitch and on playing time below.
+struct SONG_USE {
+  uint64_t channels;       // with an event anywhere
+  int highest_note;        // -1: none
+  bool raises_pitch;       // a slide up or a vibrato, which can take the pitch to the player's limit
+  bool arpeggio;
+  unsigned fastest_speed;  // most ticks a row
+  unsigned slowest_tempo;
+  unsigned longest_row_delay;
+};
+
+constexpr int CMD_SPEED = 1, CMD_SLIDE_UP = 6, CMD_VIBRATO = 8, CMD_ARPEGGIO = 10, CMD_VIBRATO_SLIDE = 11;
+constexpr int CMD_S = 19, CMD_TEMPO = 20, CMD_FINE_VIBRATO = 21;
+
+// Walks one pattern's packed rows; *loops is how many times its rows can play at most, through its
+// pattern loops (SBx).
+int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsigned number, SONG_USE *use,
+                       double *loops)
 {
   unsigned char mask[64] = {};
+  // The loader fills fields left out with "last value" bits from the channel's last ones.
+  unsigned char note[64] = {}, volume[64] = {}, cmd[64] = {}, value[64] = {};
   uint64_t seen = 0;  // channels with an event in the current row
   unsigned pos = 0;
+  *loops = 1;
   while (pos < length) {
     unsigned marker = d[pos++];
     if (marker == 0) {
@@ -136,19 +156,44 @@ int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsign
     unsigned m = mask[ch];
     unsigned need = (m & 1 ? 1 : 0) + (m & 2 ? 1 : 0) + (m & 4 ? 1 : 0) + (m & 8 ? 2 : 0);
     if (length - pos < need) return fail(c, "music: pattern %u is cut short", number);
-    // Commands are A..Z (1..26); the player takes some numbers beyond for its own and crashes.
-    if ((m & 8) && d[pos + need - 2] > 26) return fail(c, "music: pattern %u has an unknown command", number);
+    const unsigned char *e = d + pos;
+    if (m & 1) note[ch] = *e++;
+    if (m & 2) e++;
+    if (m & 4) volume[ch] = *e++;
+    if (m & 8) {
+      // Commands are A..Z (1..26); the player takes some numbers beyond for its own and crashes.
+      if (e[0] > 26) return fail(c, "music: pattern %u has an unknown command", number);
+      cmd[ch] = e[0];
+      value[ch] = e[1];
+    }
     pos += need;
+    if (!m) continue;
+    use->channels |= (uint64_t)1 << ch;
+    if ((m & 0x11) && note[ch] < 120) use->highest_note = std::max(use->highest_note, (int)note[ch]);
+    if ((m & 0x44) && volume[ch] >= 203 && volume[ch] <= 212) use->raises_pitch = true;
+    if (!(m & 0x88)) continue;
+    unsigned v = value[ch];
+    switch (cmd[ch]) {
+    case CMD_SPEED: use->fastest_speed = std::max(use->fastest_speed, v); break;
+    case CMD_SLIDE_UP: case CMD_VIBRATO: case CMD_VIBRATO_SLIDE: case CMD_FINE_VIBRATO: use->raises_pitch = true; break;
+    case CMD_ARPEGGIO: use->arpeggio = true; break;
+    case CMD_TEMPO: use->slowest_tempo = std::min(use->slowest_tempo, v >= 0x20 ? v : 32); break;
+    case CMD_S:
+      // S00 repeats the channel's last S command, which may be either of these.
+      if (v == 0 || v >> 4 == 0xE) use->longest_row_delay = std::max(use->longest_row_delay, v ? v & 15 : 15);
+      // Each loop end plays the rows before it up to 1 + x times; once done, the channel's loop
+      // starts after it, so the rows a pattern plays are bounded by the product over its loop ends.
+      if (v == 0 || (v >> 4 == 0xB && (v & 15))) *loops *= 1 + (v ? v & 15 : 15);
+      break;
+    }
   }
   return 0;
 }
 
 // The module player's resampler steps through a loop once per repetition, so a short loop played
-// at a high rate costs without bound: a one-frame loop at a few million hertz stalls it for good,
-// in the loader's initial run-through of the song already. Its cost follows the rate at which the
-// loop repeats at note C-5 (the pitch can rise from there only within the player's own limits);
-// 12000 repetitions a second keeps the worst case to a few per cent of a core. IT's own limit on
-// the C-5 rate applies to every sample.
+// at a high rate costs without bound. A first limit, on each sample alone: its loops may repeat at
+// most 12000 times a second at note C-5 (the bound over the whole song is further below). IT's own
+// limit on the C-5 rate applies to every sample.
 constexpr uint32_t MAX_C5_SPEED = 9999999;
 constexpr uint32_t MAX_LOOP_RATE = 12000;
 
@@ -192,6 +237,7 @@ struct PLAYABLE {
   unsigned number;
   uint32_t c5;  // as loaded
   unsigned vibrato_depth;
+  uint32_t shortest_loop;  // frames; 0: none
 };
 
 // The lowest and highest rates the sample can be played at, in Hz.
@@ -200,6 +246,42 @@ void rate_range(const PLAYABLE &s, PITCH_SPREAD envelope, double *lowest, double
   double vibrato = 4.0 * s.vibrato_depth;
   *lowest = s.c5 * exp2(-(PITCH_RANGE + vibrato + envelope.down) / PITCH_UNITS_PER_OCTAVE);
   *highest = s.c5 * exp2((PITCH_RANGE + ARPEGGIO_UP + vibrato + envelope.up) / PITCH_UNITS_PER_OCTAVE);
+}
+
+// The cost of short loops, which the resampler steps through once per repetition: a repetition
+// takes it about 4 ns, in the loader's silent run-through of the whole song as in playback. So the
+// repetitions a second, over every voice that can sound at once and at the highest pitch that the
+// song's notes and effects reach, are held to a few per cent of a core, and their number over the
+// run-through to about a second. That run-through ends when the song first repeats; its length is
+// bounded by every order's rows played at the slowest tempo, the most ticks a row, the longest row
+// delay and the pattern loops.
+constexpr double MAX_LOOPS_PER_SECOND = 4e6;
+constexpr double MAX_LOOPS_PER_SONG = 3e8;
+constexpr double MAX_SONG_SECONDS = 3600;
+constexpr int EMPTY_PATTERN_ROWS = 64;
+constexpr int DUMB_NNA_VOICES = 192;  // notes that go on sounding after a new one, with instruments
+
+// The shortest of the sample's loops as the player loads them (a stereo sample's are halved).
+uint32_t shortest_loop(const unsigned char *s, unsigned sflags)
+{
+  uint32_t shortest = 0;
+  int halve = sflags & 4 ? 1 : 0;
+  uint32_t length = le32(s + 0x30) >> halve;
+  for (int k = 0; k < 2; k++) {  // the loop, then the sustain loop
+    if (!(sflags & (k ? 32 : 16))) continue;
+    uint32_t begin = le32(s + (k ? 0x40 : 0x34)) >> halve, end = le32(s + (k ? 0x44 : 0x38)) >> halve;
+    if (begin >= end || end > length) continue;  // the player switches such a loop off
+    if (!shortest || end - begin < shortest) shortest = end - begin;
+  }
+  return shortest;
+}
+
+// Pitch units above C-5 that a sample can reach in this song; the player's limit wherever slides or
+// vibrato can take it there.
+double highest_units(const SONG_USE &use, const PLAYABLE &s, PITCH_SPREAD envelope)
+{
+  double slid = use.raises_pitch ? PITCH_RANGE - 1 : std::min(PITCH_RANGE - 1, 256.0 * (use.highest_note - 60));
+  return slid + (use.arpeggio ? ARPEGGIO_UP : 0) + 4.0 * s.vibrato_depth + envelope.up;
 }
 
 int check_module(CHECK *c, const unsigned char *d, size_t n)
@@ -226,6 +308,9 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   std::vector<PIECE> pieces;
   std::vector<PLAYABLE> playable;
   PITCH_SPREAD envelope = {0, 0};
+  int keyboard_top = -1;  // the highest note an instrument's keyboard plays
+  SONG_USE use = {0, -1, false, false, 0, 255, 0};
+  std::vector<double> pattern_plays(patterns, EMPTY_PATTERN_ROWS);  // rows, times their loops
   if (special & 1) {  // a song message, read in its place even when empty
     uint64_t at = le32(d + 0x38);
     pieces.push_back({at, at + le16(d + 0x36), "message", 0});
@@ -243,6 +328,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
         envelope.down = std::max(envelope.down, -128.0 * (int8_t)pitch[6 + 3 * k]);
         envelope.up = std::max(envelope.up, 128.0 * (int8_t)pitch[6 + 3 * k]);
       }
+    for (int k = 0; k < 120; k++) keyboard_top = std::max(keyboard_top, (int)d[at + 0x40 + 2 * k]);
     pieces.push_back({at, at + 554, "instrument", i + 1});
   }
   for (unsigned i = 0; i < samples; i++) {
@@ -256,7 +342,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     if (sflags & 8) return fail(c, "music: compressed sample %u not supported", i + 1);
     if (le32(s + 0x3C) == 0) return fail(c, "music: sample %u has a C-5 rate of 0", i + 1);
     if (loop_too_fast(s, sflags)) return fail(c, "music: sample %u loops too fast to render", i + 1);
-    playable.push_back({i + 1, sflags & 4 ? le32(s + 0x3C) >> 1 : le32(s + 0x3C), s[0x4D]});
+    playable.push_back({i + 1, sflags & 4 ? le32(s + 0x3C) >> 1 : le32(s + 0x3C), s[0x4D], shortest_loop(s, sflags)});
     uint64_t bytes = (uint64_t)le32(s + 0x30) * (sflags & 2 ? 2 : 1) * (sflags & 4 ? 2 : 1);
     uint64_t data = le32(s + 0x48);
     if (data < at + 0x50) return fail(c, "music: sample %u data lies before its header", i + 1);
@@ -270,7 +356,9 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     unsigned length = le16(d + at), rows = le16(d + at + 2);
     if (rows < 1 || rows > 256) return fail(c, "music: pattern %u has %u rows", i, rows);
     if (at + 8 + length > n) return fail(c, "music: pattern %u lies outside the module", i);
-    if (check_pattern_rows(c, d + at + 8, length, i)) return -1;
+    double loops;
+    if (check_pattern_rows(c, d + at + 8, length, i, &use, &loops)) return -1;
+    pattern_plays[i] = rows * loops;
     pieces.push_back({at, at + 8 + length, "pattern", i});
   }
   std::sort(pieces.begin(), pieces.end(), [](const PIECE &a, const PIECE &b) { return a.begin < b.begin; });
@@ -285,6 +373,22 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
     rate_range(p, envelope, &lowest, &highest);
     if (lowest < MIN_RATE) return fail(c, "music: sample %u can play too slowly to render", p.number);
     if (highest > MAX_RATE) return fail(c, "music: sample %u can play too fast to render", p.number);
+  }
+
+  double rows = 0;
+  for (unsigned i = 0; i < orders; i++)
+    if (order[i] < patterns) rows += pattern_plays[order[i]];
+  unsigned speed = std::max(d[0x32] ? d[0x32] : 6u, use.fastest_speed);
+  unsigned tempo = std::min((unsigned)d[0x33], use.slowest_tempo);
+  double seconds = rows * (1 + use.longest_row_delay) * speed * 2.5 / tempo;
+  if (seconds > MAX_SONG_SECONDS) return fail(c, "music: the song can play for too long before it repeats");
+  use.highest_note = std::max(use.highest_note, keyboard_top);
+  double voices = __builtin_popcountll(use.channels) + (instruments > 0 ? DUMB_NNA_VOICES : 0);
+  for (const PLAYABLE &p : playable) {
+    if (!p.shortest_loop || use.highest_note < 0) continue;
+    double per_second = voices * p.c5 * exp2(highest_units(use, p, envelope) / PITCH_UNITS_PER_OCTAVE) / p.shortest_loop;
+    if (per_second > MAX_LOOPS_PER_SECOND || per_second * seconds > MAX_LOOPS_PER_SONG)
+      return fail(c, "music: sample %u loops too fast to render", p.number);
   }
   return 0;
 }

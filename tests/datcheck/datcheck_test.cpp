@@ -390,10 +390,11 @@ TEST_F(DatcheckTest, ModulesThatCanPlayTooSlowlyOrTooFastFail)
 {
   auto module = [](const char *name) { return read_file((std::string(FUZZ_CORPUS "/module/") + name).c_str()); };
   auto sample = [](const BYTES &m) { return (size_t)get_le32(m, 0xC0 + (m[0x20] | m[0x21] << 8) + 4 * (m[0x22] | m[0x23] << 8)); };
-  // The one-instrument module at C-5 rate c5, its pitch envelope two nodes at y.
+  // The one-instrument module at C-5 rate c5, its sample not looped, its pitch envelope two nodes at y.
   auto with_pitch_envelope = [&](uint32_t c5, unsigned char flags, int y) {
     BYTES m = module("instrument");
     set_le32(m, sample(m) + 0x3C, c5);
+    m[sample(m) + 0x12] &= ~16;
     size_t e = get_le32(m, 0xC0 + (m[0x20] | m[0x21] << 8)) + 0x130 + 2 * 82;
     m[e] = flags;
     m[e + 1] = 2;
@@ -460,6 +461,42 @@ TEST_F(DatcheckTest, ModulesThatCanPlayTooSlowlyOrTooFastFail)
 
 // The check requires of each object the type that the game uses it as: drawn, played, started as
 // the music, set as the palette.
+// The loader plays the song through once, silently, up to where it first repeats; the resampler
+// steps through a loop once per repetition. Modules that would keep it busy for long are refused.
+TEST_F(DatcheckTest, ModulesThatTakeTooLongToRenderFail)
+{
+  auto module = [](const char *name) { return read_file((std::string(FUZZ_CORPUS "/module/") + name).c_str()); };
+  struct CASE {
+    const char *name;
+    BYTES module;
+    const char *reason;  // nullptr: accepted
+  } cases[] = {
+    // A fuzzer's find: 11 s to load.
+    {"one-frame loop at 12000 Hz slid up over 64 rows at speed 255", module("one-frame-loop-slid-up-at-speed-255"),
+     "sample 1 loops too fast"},
+    {"255 orders of 256 rows at speed 255 and tempo 32", module("long-song"), "too long"},
+    {"one order of the same", [&] {
+       BYTES m = module("long-song");
+       unsigned orders = m[0x20] | m[0x21] << 8;
+       for (unsigned i = 1; i < orders; i++) m[0xC0 + i] = 255;  // the song ends after its first order
+       return m;
+     }(), nullptr},
+    {"pattern loops nested 6 deep", module("pattern-loops-nested"), "too long"},
+  };
+  for (const CASE &c : cases) {
+    ASSERT_GT(c.module.size(), 0xC0u) << c.name;
+    std::vector<OBJ> o = objs;
+    o[DAT_MUSIC].body = c.module;
+    RESULT r = check(join(o));
+    if (!c.reason) {
+      EXPECT_EQ(r.status, 0) << c.name << ": " << r.why;
+      continue;
+    }
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_NE(r.why.find(c.reason), std::string::npos) << c.name << ": " << r.why;
+  }
+}
+
 TEST(DatcheckTypes, EachObjectHasTheTypeTheGameUsesItAs)
 {
   auto id = [](const char *s) { return (unsigned)s[0] << 24 | s[1] << 16 | s[2] << 8 | s[3]; };

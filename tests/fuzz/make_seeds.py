@@ -191,7 +191,15 @@ def module_seeds():
     # Fast samples: a step past the int's range runs the resampler backwards for good.
     write("module", "slide-up-from-900000-hz", module(samples=((1 | 16, 100, 1),), c5=900000,
                                                       patterns=((200, slide_up_rows(200, 0xFF)),)))
-    write("module", "slide-up-from-250000-hz", module(samples=((1 | 16, 100, 1),), c5=250000,
+    # Long songs: the loader plays the song through once, up to where it repeats.
+    write("module", "long-song", module(orders=(0,) * 255 + (255,), speed=255,
+                                        patterns=((256, bytes([0x81, 3, 60, 1, 0]) + bytes(255)),)))
+    # Nested pattern loops: each of 6 channels starts a loop at row 0 (SB0), channel k ends it (SBF) at
+    # row k + 1: 16 ** 6 passes in all.
+    nested = (bytes([0x81, 11, 60, 1, 19, 0xB0]) + b"".join(bytes([0x80 | (ch + 1), 8, 19, 0xB0]) for ch in range(1, 6)) +
+              bytes(1) + b"".join(bytes([0x80 | (ch + 1), 8, 19, 0xBF, 0]) for ch in range(6)))
+    write("module", "pattern-loops-nested", module(patterns=((8, nested + bytes(1)),)))
+    write("module", "slide-up-from-250000-hz", module(samples=((1, 100, 1),), c5=250000,
                                                       patterns=((200, slide_up_rows(200, 0xFF)),)))
 
 
