@@ -47,14 +47,22 @@ case "$mode" in
   long)
     secs=${2:?usage: run.sh long SECONDS [TARGET]}
     [ $# -ge 3 ] && targets=("$3")
+    stamp="$build/long-run-started"
+    touch "$stamp"
     for t in "${targets[@]}"; do
       run_one "$t" -max_total_time="$secs" -print_final_stats=1 >"$build/$t.log" 2>&1 &
     done
     status=0
     wait || status=$?
     for t in "${targets[@]}"; do
-      echo "fuzz: $t: $(grep -E '^stat::number_of_executed_units' "$build/$t.log" | tail -1)"
+      runs=$(grep -aE '^stat::number_of_executed_units' "$build/$t.log" | tail -1 | grep -oE '[0-9]+$')
+      took=$(grep -aE '^Done [0-9]+ runs in [0-9]+ second' "$build/$t.log" | tail -1 | grep -oE '[0-9]+ second')
+      echo "fuzz: $t: ${runs:-?} runs in ${took:-? second}s"
     done
+    # Crashes, leaks, timeouts and slow inputs alike: each is a finding to fix and keep as a seed.
+    found=$(find "$build/artifacts" -type f -newer "$stamp" | sort)
+    echo "fuzz: $(printf '%s' "$found" | grep -c .) findings${found:+:}"
+    [ -n "$found" ] && { printf '  %s\n' $found; status=1; }
     exit $status
     ;;
   *) echo "usage: run.sh short | long SECONDS [TARGET]" >&2; exit 2 ;;
