@@ -51,17 +51,15 @@ void make_palette(uint8_t pal[256][3])
     {3, 4, 10},    // status-bar background, transparent in sprites
     {63, 61, 48},  // numbers
     {44, 54, 63},  // credit lines
-    {40, 14, 14},  // an exhausted stock
+    {44, 30, 30},  // an exhausted stock: muted, yet 5.3:1 against the bar
   };
   memcpy(pal, roles, sizeof roles);
-  // The pulse behind the selected tile: deep blue up to a bright cyan that white digits still
-  // read against.
-  for (int i = 0; i < 9; i++) {
-    double t = i / 8.0;
-    pal[COLOR_PULSE + i][0] = clamp63(5 + 19 * t);
-    pal[COLOR_PULSE + i][1] = clamp63(8 + 36 * t);
-    pal[COLOR_PULSE + i][2] = clamp63(20 + 43 * t);
-  }
+  // The pulse behind the selected tile: from slate to a vivid blue at nearly the same lightness,
+  // so that the box stands at least 3:1 off the bar at its dimmest and the numbers stay at least
+  // 4.9:1 against it at its brightest.
+  const double dim[3] = {13, 26, 36}, bright[3] = {8, 22, 63};
+  for (int i = 0; i < 9; i++)
+    for (int k = 0; k < 3; k++) pal[COLOR_PULSE + i][k] = clamp63(dim[k] + (bright[k] - dim[k]) * i / 8.0);
   for (int r = 0; r < RAMP_COUNT; r++) {
     for (int s = 0; s < RAMP_SHADES; s++) {
       uint8_t *c = pal[RAMP_BASE + r * RAMP_SHADES + s];

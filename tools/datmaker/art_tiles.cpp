@@ -103,37 +103,41 @@ static void shade_floor(IMAGE &im, double cx, double cy, double rx, double ry, i
 
 // ---------------------------------------------------------------- raised blocks
 
-// A stone block: one bevelled slab on top with a carved inset line, a shaded front face.
+// Value noise whose lattice wraps round every nx by ny cells of cw by ch pixels, so that a picture
+// of nx * cw by ny * ch pixels tiles without a seam.
+static double tiling_noise(double x, double y, double cw, double ch, int nx, int ny, int seed)
+{
+  double gx = x / cw, gy = y / ch;
+  int x0 = (int)floor(gx), y0 = (int)floor(gy);
+  double fx = gx - x0, fy = gy - y0;
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  auto at = [&](int i, int j) { return noise2(((i % nx) + nx) % nx, ((j % ny) + ny) % ny, seed); };
+  double a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+  return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+// A stone block. Its top and its front are rough stone that runs on across the tile's edges, with
+// no bevel or groove of its own, so walls side by side and one above another merge into one mass
+// of stone; a wall alone still stands up from the floor by its darker front face.
 IMAGE make_wall(void)
 {
   IMAGE im = blank_image(TILE_W, BLOCK_H, 0);
   for (int y = 0; y < BLOCK_TOP; y++)
     for (int x = 0; x < TILE_W; x++) {
-      double v = 0.73 + 0.05 * smooth_noise(x / 4.0, y / 3.5, 21) + 0.04 * noise2(x, y, 22);
-      // Bevel: a 2-pixel chamfer all round, lit on the upper and left sides.
-      int e_top = y, e_left = x, e_right = TILE_W - 1 - x, e_bottom = BLOCK_TOP - 1 - y;
-      int e = std::min(std::min(e_top, e_left), std::min(e_right, e_bottom));
-      if (e < 2) {
-        if (e == e_top || e == e_left) v = e == 0 ? 0.98 : 0.88;
-        else v = e == 0 ? 0.40 : 0.55;
-      }
-      // Carved inset: a dark groove with a lit lower-right lip, 5 px in.
-      int inset = 6;
-      bool on_rect = (x >= inset && x <= TILE_W - 1 - inset && y >= inset - 1 && y <= BLOCK_TOP - inset) &&
-                     (x == inset || x == TILE_W - 1 - inset || y == inset - 1 || y == BLOCK_TOP - inset);
-      bool on_lip = (x >= inset + 1 && x <= TILE_W - inset && y >= inset && y <= BLOCK_TOP - inset + 1) &&
-                    (x == TILE_W - inset || y == BLOCK_TOP - inset + 1);
-      if (on_rect) v = 0.60;
-      else if (on_lip && e >= 2) v = 0.83;
+      double v = 0.64 + 0.05 * tiling_noise(x, y, 16, 14, 2, 2, 28) + 0.07 * tiling_noise(x, y, 8, 7, 4, 4, 21) +
+                 0.05 * tiling_noise(x, y, 4, 3.5, 8, 8, 25) + 0.035 * noise2(x, y, 22);
+      // Pits and flecks in the stone: the odd darker or lighter pixel.
+      double f = noise2(x, y, 26);
+      if (f > 0.93) v -= 0.1;
+      else if (f < -0.95) v += 0.06;
       put_pixel(im, x, y, dither_colour(R_STONE, v, x, y));
     }
   for (int y = BLOCK_TOP; y < BLOCK_H; y++)
     for (int x = 0; x < TILE_W; x++) {
       int fy = y - BLOCK_TOP;
-      double v = 0.46 - 0.012 * fy + 0.03 * noise2(x, y, 23) + 0.03 * smooth_noise(x / 4.0, fy / 3.0, 24);
-      if (fy == 0) v = 0.62;                 // the lit front edge of the top
-      if (x == 0) v += 0.08;
-      if (x == TILE_W - 1) v -= 0.12;
+      double v = 0.46 - 0.012 * fy + 0.03 * noise2(x, y, 23) + 0.04 * tiling_noise(x, fy, 4, 3, 8, 4, 24);
+      if (fy == 0) v = 0.6 + 0.03 * noise2(x, y, 27);  // the worn front edge of the top
       int c = dither_colour(R_STONE, v, x, y);
       if (y == BLOCK_H - 1) c = ramp_colour(R_STONE, 2);
       put_pixel(im, x, y, c);
@@ -202,7 +206,7 @@ IMAGE make_deflector(bool down_right)
   double ux = dx / len, uy = dy / len;      // along the rail
   double px = -uy, py = ux;                 // across it
   const double half = 3.0;
-  RAMP mat = down_right ? R_WOOD : R_STEEL;
+  const RAMP mat = R_STEEL;
   // Distance of a ground point from the rail's centre line, capped at the ends (a capsule).
   auto across = [&](double x, double y, double *t_out) {
     double t = (x - ax) * ux + (y - ay) * uy;
@@ -229,8 +233,7 @@ IMAGE make_deflector(bool down_right)
         double nx = px * s * 0.8, ny = py * s * 0.8, nz = sqrt(1 - 0.64 * s * s);
         double shine;
         double v = sphere_light(nx, ny, nz, 0.25, 24, &shine);
-        v = 0.2 + 0.75 * v + (mat == R_STEEL ? 0.35 : 0.15) * shine;
-        if (mat == R_WOOD) v += 0.05 * sin(t * 1.7 + s * 2);  // grain along the plank
+        v = 0.2 + 0.75 * v + 0.35 * shine;
         put_pixel(im, x, y, dither_colour(mat, v, x, y));
         continue;
       }
@@ -262,8 +265,9 @@ IMAGE make_deflector(bool down_right)
   return im;
 }
 
-// A launch ramp: a low four-sided pyramid of yellow-painted steel with a flat top, an up-chevron
-// on its front slope. It throws a ball coming from any side, so it has no direction of its own.
+// A launch pad: a low four-sided pyramid of yellow-painted steel with a flat top. It throws a ball
+// coming from any side, so it has no direction of its own: no arrow on any slope, and a round
+// target on the top, the same seen from every side.
 IMAGE make_ramp(void)
 {
   IMAGE im = make_floor();
@@ -292,15 +296,16 @@ IMAGE make_ramp(void)
       if (inside_convex(top, 4, gx, gy)) {
         v = v_top;
         if (x == (int)tx0 || y == (int)ty0) v += 0.12;
-      } else if (inside_convex(south, 4, gx, gy)) {
-        v = v_south - 0.01 * (gy - ty1);
-        // The chevron: a bright '^' across the front slope.
-        double cx = 16, cy = 18.5;
-        double off = (gy - cy) - fabs(gx - cx) * 0.62;
-        if (off > -1.5 && off < 1.5 && fabs(gx - cx) < 7.5) {
-          put_pixel(im, x, y, off < -0.5 ? COLOR_WHITE : ramp_colour(R_IRON, 3));
+        // The target: a dark ring round a light centre.
+        double rx = (gx - (tx0 + tx1) / 2) / 3.6, ry = (gy - (ty0 + ty1) / 2) / 3.0;
+        double r = sqrt(rx * rx + ry * ry);
+        if (r < 1.0 && r >= 0.55) {
+          put_pixel(im, x, y, ramp_colour(R_IRON, 3));
           continue;
         }
+        if (r < 0.3) v += 0.15;
+      } else if (inside_convex(south, 4, gx, gy)) {
+        v = v_south - 0.01 * (gy - ty1);
       } else if (inside_convex(west, 4, gx, gy)) {
         v = v_west;
       } else if (inside_convex(east, 4, gx, gy)) {
@@ -606,9 +611,9 @@ IMAGE make_explosion(int frame)
     {6.5, 1.00, 0.00, 1.00, 0},
     {10.5, 0.95, 0.00, 1.00, 1},
     {14.0, 0.80, 0.10, 1.00, 2},
-    {15.5, 0.55, 0.45, 1.00, 4},
-    {15.5, 0.25, 0.85, 0.70, 6},
-    {15.0, 0.05, 1.00, 0.35, 8},
+    {15.0, 0.55, 0.45, 1.00, 4},
+    {14.0, 0.25, 0.85, 0.70, 6},
+    {13.0, 0.05, 1.00, 0.35, 8},
   };
   const STAGE &s = stages[frame];
   const double cx = 16, cy = 23 - s.rise;
@@ -618,6 +623,10 @@ IMAGE make_explosion(int frame)
       double dx = gx - cx, dy = (gy - cy) * 1.08;
       double d = sqrt(dx * dx + dy * dy) / s.radius;
       d += 0.28 * smooth_noise(gx / 3.5, gy / 3.5, 60 + frame) + 0.10 * noise2(x, y, 70 + frame);
+      // The cloud rounds off well inside the picture: in a chain, neighbouring clouds then
+      // overlap as round puffs instead of meeting in the straight edges of their cells.
+      double reach = sqrt(dx * dx + dy * dy);
+      if (reach > 10) d += (reach - 10) * (reach - 10) * 0.02;
       if (d >= 1) continue;
       // Sparse, dithered pixels when the cloud thins.
       double thin = 0.5 + 0.5 * (0.6 * smooth_noise(gx / 2.0, gy / 2.0, 90 + frame) + 0.4 * noise2(x, y, 95 + frame));
