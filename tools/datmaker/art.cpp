@@ -54,10 +54,10 @@ void make_palette(uint8_t pal[256][3])
     {44, 30, 30},  // an exhausted stock: muted, yet 5.3:1 against the bar
   };
   memcpy(pal, roles, sizeof roles);
-  // The pulse behind the selected tile: from slate to a vivid blue at nearly the same lightness,
-  // so that the box stands at least 3:1 off the bar at its dimmest and the numbers stay at least
-  // 4.9:1 against it at its brightest.
-  const double dim[3] = {13, 26, 36}, bright[3] = {8, 22, 63};
+  // The pulse behind the selected tile: from violet to a lighter mauve, which rises evenly in
+  // brightness while the box stands at least 2.7:1 off the bar at its dimmest and the numbers
+  // stay at least 4.6:1 against it at its brightest.
+  const double dim[3] = {28, 0, 62}, bright[3] = {34, 22, 45};
   for (int i = 0; i < 9; i++)
     for (int k = 0; k < 3; k++) pal[COLOR_PULSE + i][k] = clamp63(dim[k] + (bright[k] - dim[k]) * i / 8.0);
   for (int r = 0; r < RAMP_COUNT; r++) {
