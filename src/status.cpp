@@ -1,8 +1,11 @@
 // The frame: the board, the status bar with its palette and buttons, the credits and the pointer.
 #include "status.h"
 
+#include <cstdio>
+
 #include "draw.h"
 #include "datids.h"
+#include "digits.h"
 #include "layout.h"
 #include "play.h"
 #include "timeloop.h"
@@ -117,6 +120,20 @@ static void draw_running_bar(const PLAY_STATE *ps)
   }
 }
 
+// A number in the pixel font of the pictures, its last column just left of x = right.
+static void print_number_right(int right, int y, int value, int colour)
+{
+  char text[16];
+  int n = snprintf(text, sizeof text, "%d", value);
+  int x = right - (n * DIGIT_ADVANCE - 1);
+  for (int i = 0; i < n; i++, x += DIGIT_ADVANCE) {
+    const char *const *glyph = digit_glyph(text[i]);
+    for (int row = 0; glyph && row < DIGIT_H; row++)
+      for (int col = 0; col < DIGIT_W; col++)
+        if (glyph[row][col] == '#') putpixel(buffer, x + col, y + row, colour);
+  }
+}
+
 static void draw_editing_bar(const PLAY_STATE *ps)
 {
   for (int i = 0; i < TILE_KINDS; i++) {
@@ -126,8 +143,7 @@ static void draw_editing_bar(const PLAY_STATE *ps)
       rectfill(buffer, slot.x, slot.y, slot.x + slot.w - 1, slot.y + slot.h - 1, pulse_colour(logic_time));
     // The tile's ground a little into the slot, its stock right-aligned under it.
     draw_tile_and_sprite(i, slot.x + 4, slot.y - 2);
-    textprintf_right_ex(buffer, font, slot.x + 36, slot.y + 40, ps->tile_count[i] ? COLOR_NUMBER : COLOR_EXHAUSTED,
-                        -1, "%d", ps->tile_count[i]);
+    print_number_right(slot.x + 36, slot.y + 40, ps->tile_count[i], ps->tile_count[i] ? COLOR_NUMBER : COLOR_EXHAUSTED);
   }
   color_map = &light_table;
   if (ps->ball_and_hole_count)
@@ -148,8 +164,7 @@ void draw_the_frame(PLAY_STATE *ps)
   }
 
   // Right-aligned a little inside its place.
-  textprintf_right_ex(buffer, font, LEVEL_NUMBER.x + 28, LEVEL_NUMBER.y + 4, COLOR_NUMBER, -1, "%d",
-                      ps->level_number);
+  print_number_right(LEVEL_NUMBER.x + 28, LEVEL_NUMBER.y + 4, ps->level_number, COLOR_NUMBER);
   color_map = &light_table;
   if (ps->level->prev)
     plain(DAT_BUTTON_PREV, PREV_BUTTON.x, PREV_BUTTON.y);

@@ -54,6 +54,47 @@ static void label_centred(IMAGE &im, int cx, int y, const char *text, int scale,
   draw_text_outlined(im, x, y, text, scale, COLOR_WHITE, outline, ink);
 }
 
+// The letters of REPLAY, narrowed to four columns where the letter allows it, so that the word
+// and its outline fit inside a 40-pixel plate clear of its rim.
+static const struct {
+  char c;
+  const char *rows[7];
+} CONDENSED[] = {
+  {'R', {"###.", "#..#", "#..#", "###.", "#.#.", "#..#", "#..#"}},
+  {'E', {"####", "#...", "#...", "###.", "#...", "#...", "####"}},
+  {'P', {"###.", "#..#", "#..#", "###.", "#...", "#...", "#..."}},
+  {'L', {"#...", "#...", "#...", "#...", "#...", "#...", "####"}},
+  {'A', {".##.", "#..#", "#..#", "####", "#..#", "#..#", "#..#"}},
+  {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+};
+
+static void label_condensed(IMAGE &im, int cx, int y, const char *text, INK_FN ink, int outline)
+{
+  int width = -1;
+  for (const char *t = text; *t; t++)
+    for (const auto &g : CONDENSED)
+      if (g.c == *t) width += (int)strlen(g.rows[0]) + 1;
+  // The outline round every ink pixel and a drop shadow toward the lower right, then the ink.
+  static const int around[][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 2}, {2, 2}};
+  for (int pass = 0; pass < 2; pass++) {
+    int x = cx - width / 2;
+    for (const char *t = text; *t; t++)
+      for (const auto &g : CONDENSED) {
+        if (g.c != *t) continue;
+        int w = (int)strlen(g.rows[0]);
+        for (int row = 0; row < 7; row++)
+          for (int col = 0; col < w; col++) {
+            if (g.rows[row][col] != '#') continue;
+            if (pass == 0)
+              for (const auto &d : around) put_pixel(im, x + col + d[0], y + row + d[1], outline);
+            else
+              put_pixel(im, x + col, y + row, ink(col, row, 1, x + col, y + row));
+          }
+        x += w + 1;
+      }
+  }
+}
+
 // A solid triangle pointing left or right, lit along its upper edge, with a dark outline.
 static void draw_triangle(IMAGE &im, int tip_x, int base_x, int cy, int half_h, RAMP ramp)
 {
@@ -129,7 +170,7 @@ IMAGE make_button(int index)
   case DAT_BUTTON_REPLAY:
     im = blank_image(40, 16, 0);
     draw_plate(im, 0, 0, 39, 15, R_GREEN, 0.55, 0.35);
-    label_centred(im, 20, 4, "REPLAY", 1, ink_white, ramp_colour(R_GREEN, 1));
+    label_condensed(im, 20, 4, "REPLAY", ink_white, ramp_colour(R_GREEN, 1));
     break;
   case DAT_BUTTON_EDIT:
     im = blank_image(40, 16, 0);
