@@ -80,11 +80,39 @@ static int pulse_colour(int t)
 
 // A tile kind as the palette and the pointer show it: its tile, and a ball's arrows or the eraser's
 // burst over it.
+// The eraser: a block of rubber in a paper sleeve lying across the floor, drawn here as the data
+// file has no picture of it (an explosion would read as a bomb going off). Dimmed, it is drawn in
+// half the light, as the dimmed icons are.
+static void draw_eraser(int x, int y)
+{
+  int k = color_map ? 2 : 1;
+  int rubber = makecol(236 / k, 112 / k, 128 / k), rubber_top = makecol(250 / k, 170 / k, 180 / k);
+  int sleeve = makecol(70 / k, 120 / k, 200 / k), sleeve_top = makecol(130 / k, 170 / k, 235 / k);
+  int edge = makecol(20, 20, 30);
+  // A box lying at a slant, seen from above: its top, its long front side and its near end; the
+  // rubber is the first two fifths of it, the sleeve the rest.
+  int top_rubber[] = {x + 6, y + 12, x + 12, y + 9, x + 18, y + 12, x + 12, y + 15};
+  int top_sleeve[] = {x + 12, y + 9, x + 22, y + 4, x + 28, y + 7, x + 18, y + 12};
+  int side_rubber[] = {x + 12, y + 15, x + 18, y + 12, x + 18, y + 17, x + 12, y + 20};
+  int side_sleeve[] = {x + 18, y + 12, x + 28, y + 7, x + 28, y + 12, x + 18, y + 17};
+  int end_rubber[] = {x + 6, y + 12, x + 12, y + 15, x + 12, y + 20, x + 6, y + 17};
+  polygon(buffer, 4, top_rubber, rubber_top);
+  polygon(buffer, 4, top_sleeve, sleeve_top);
+  polygon(buffer, 4, side_rubber, rubber);
+  polygon(buffer, 4, side_sleeve, sleeve);
+  polygon(buffer, 4, end_rubber, rubber);
+  static const int outline[][2] = {{6, 12}, {22, 4}, {28, 7}, {28, 12}, {12, 20}, {6, 17}, {6, 12}};
+  for (int i = 0; i + 1 < 7; i++)
+    line(buffer, x + outline[i][0], y + outline[i][1], x + outline[i + 1][0], y + outline[i + 1][1], edge);
+  line(buffer, x + 12, y + 9, x + 18, y + 12, edge);  // the sleeve's edge, over the top and down the side
+  line(buffer, x + 18, y + 12, x + 18, y + 17, edge);
+}
+
 static void draw_tile_and_sprite(int tile, int x, int y)
 {
   draw_tile(buffer, static_cast<unsigned char>(tile), 0, 0, x, y, logic_time);
   if (tile == CELL_EMPTY) {
-    draw_ball_or_explosion(buffer, DRAW_EXPLOSIONS, CELL_EXPLOSION, 0, 0, x, y, 0, logic_time, 0);
+    draw_eraser(x, y);
   } else if (tile >= CELL_BALL_LEFT && tile <= CELL_BALL_DOWN) {
     // The kind doubles as the column, so the four ball buttons' arrows bob in a wave.
     draw_ball_or_explosion(buffer, DRAW_BALL_SIDEWAYS | DRAW_BALL_UP | DRAW_BALL_DOWN | DRAW_ARROWS,

@@ -238,14 +238,29 @@ TEST_F(DrawFrame, BallButtonsRollAndTheirArrowsBobLeftToRight)
   }
 }
 
-TEST_F(DrawFrame, EraserIconIsAnEndlessExplosion)
+// The eraser's icon is an eraser lying on the floor, not a blast: no explosion frame shows in its
+// box at any tick, the icon stands still, and it covers part of the floor, not all of it.
+TEST_F(DrawFrame, EraserIconIsAStillEraserNotABlast)
 {
   for (int i = 0; i < DAT_EXPLOSION_FRAMES; i++) art_.set(DAT_EXPLOSION + i, 32, 30, 230 + i);
-  struct CASE { int t, frame; } cases[] = {{0, 0}, {2, 1}, {5, 2}, {9, 3}, {12, 4}, {15, 5}, {16, 0}, {29, 5}};
-  for (const CASE &k : cases) {
-    logic_time = k.t;
+  ps_.current_tile = 3;
+  std::vector<int> first;
+  for (int t : {0, 2, 5, 9, 12, 15, 16, 29}) {
+    logic_time = t;
     draw_the_game(&ps_);
-    EXPECT_EQ(at(5, 433), 230 + k.frame) << k.t;  // at (4, 430 + 2)
+    std::vector<int> box;
+    int floor = 0, other = 0;
+    for (int y = 430; y < 458; y++)
+      for (int x = 4; x < 36; x++) {
+        int c = getpixel(buffer, x, y);
+        box.push_back(c);
+        EXPECT_FALSE(c >= 230 && c < 230 + DAT_EXPLOSION_FRAMES) << "an explosion frame at tick " << t;
+        (c == plain(DAT_FLOOR) ? floor : other)++;
+      }
+    EXPECT_GT(other, 60) << "no eraser drawn at tick " << t;
+    EXPECT_GT(floor, 200) << "the eraser hides the floor at tick " << t;
+    if (first.empty()) first = box;
+    EXPECT_EQ(box, first) << "the icon moves at tick " << t;
   }
 }
 
