@@ -157,6 +157,26 @@ static void check_level(LEVEL *level, const LEVEL_INFO &info, int number,
   }
 }
 
+// Everything check says about an open level file whose lines are given, in file order.
+static std::vector<DIAGNOSTIC> diagnostics(FILE *f, const std::vector<std::string> &lines, int *count)
+{
+  LEVEL_REPORT report;
+  LEVEL *first = read_levels(f, count, &report);
+  std::vector<DIAGNOSTIC> out;
+  int number = 1;
+  for (LEVEL *level = first; level; level = level->next, number++)
+    check_level(level, report.levels[number - 1], number, lines, &out);
+  if (report.stop != LEVEL_STOP_END)
+    out.push_back({report.where, report.level + 1, stop_message(report)});
+  else if (*count == 0)
+    out.push_back({report.where, 1, "the file ends before any level begins: there is nothing to load"});
+  std::stable_sort(out.begin(), out.end(), [](const DIAGNOSTIC &a, const DIAGNOSTIC &b) {
+    return a.where.line != b.where.line ? a.where.line < b.where.line : a.where.column < b.where.column;
+  });
+  unload_levels(first);
+  return out;
+}
+
 int check_command(int argc, char **argv)
 {
   if (argc == 1 && (!strcmp(argv[0], "--help") || !strcmp(argv[0], "-h"))) {
@@ -188,26 +208,24 @@ int check_command(int argc, char **argv)
   }
   rewind(f);
   int count = 0;
-  LEVEL_REPORT report;
-  LEVEL *first = read_levels(f, &count, &report);
+  std::vector<DIAGNOSTIC> out = diagnostics(f, lines, &count);
   fclose(f);
-
-  std::vector<DIAGNOSTIC> out;
-  int number = 1;
-  for (LEVEL *level = first; level; level = level->next, number++)
-    check_level(level, report.levels[number - 1], number, lines, &out);
-  if (report.stop != LEVEL_STOP_END)
-    out.push_back({report.where, report.level + 1, stop_message(report)});
-  else if (count == 0)
-    out.push_back({report.where, 1, "the file ends before any level begins: there is nothing to load"});
-  std::stable_sort(out.begin(), out.end(), [](const DIAGNOSTIC &a, const DIAGNOSTIC &b) {
-    return a.where.line != b.where.line ? a.where.line < b.where.line : a.where.column < b.where.column;
-  });
 
   printf("levels: %d\n", count);
   for (const DIAGNOSTIC &d : out)
     printf("%s:%d:%d: level %d: %s\n", file, d.where.line, d.where.column, d.level, d.message.c_str());
-  unload_levels(first);
   if (count == 0) return 2;
   return out.empty() ? 0 : 1;
+}
+
+int check_text(const std::string &text)
+{
+  FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+  if (!f) return -1;
+  std::vector<std::string> lines = read_lines(f);
+  rewind(f);
+  int count = 0;
+  std::vector<DIAGNOSTIC> out = diagnostics(f, lines, &count);
+  fclose(f);
+  return count == 0 ? -1 : int(out.size());
 }

@@ -73,6 +73,7 @@ int main(int argc, char **argv)
   if (!strcmp(argv[1], "check")) return check_command(argc - 2, argv + 2);
   if (!strcmp(argv[1], "solve")) return solve_command(argc - 2, argv + 2);
   if (!strcmp(argv[1], "rate")) return rate_command(argc - 2, argv + 2);
+  if (!strcmp(argv[1], "generate")) return generate_command(argc - 2, argv + 2);
   if (!strcmp(argv[1], "show")) return show_command(argc - 2, argv + 2);
   fprintf(stderr, "orvane-levels: unknown command '%s'\n", argv[1]);
   usage(stderr);

@@ -320,6 +320,8 @@ struct SEARCH {
   std::string best_key;                     // of result.solution
   std::chrono::steady_clock::time_point start;
   double time_limit;
+  long max_runs;
+  std::atomic<long> runs_handed_over;       // result.runs, for workers to read without the lock
   std::atomic<bool> timed_out;
   SOLVER_THREADS *threads;
 };
@@ -429,7 +431,7 @@ static void try_set(SEARCH &s, const std::vector<EDIT> &parent, const int *paren
   std::string key = edits_key(edits);
   if (!s.seen.insert(key)) return;
 
-  if (elapsed(s) > s.time_limit) {
+  if (elapsed(s) > s.time_limit || (s.max_runs && s.runs_handed_over + g->runs >= s.max_runs)) {
     s.timed_out = true;
     return;
   }
@@ -507,6 +509,7 @@ static void hand_over(SEARCH &s, int tiles, GATHERED *g)
   std::vector<NODE> &into = s.frontier[tiles];
   into.insert(into.end(), std::make_move_iterator(g->failed.begin()), std::make_move_iterator(g->failed.end()));
   s.result.runs += g->runs;
+  s.runs_handed_over = s.result.runs;
   s.result.cut_runs += g->cut_runs;
   s.result.n_solutions += g->n_solutions;
   if (!g->best.empty() && (s.result.solution.empty() || g->best_tick < s.result.tick ||
@@ -553,13 +556,15 @@ static void grow(SEARCH &s, int tiles, int cost)
   if (s.threads) s.threads->spare += int(helpers.size());
 }
 
-SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_THREADS *threads)
+SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_THREADS *threads, long max_runs)
 {
   SEARCH s;
   s.level = level;
   memcpy(s.stock, level->tile_count, sizeof s.stock);
   s.start = std::chrono::steady_clock::now();
   s.time_limit = time_limit;
+  s.max_runs = max_runs;
+  s.runs_handed_over = 0;
   s.timed_out = false;
   s.threads = threads;
   s.result = SOLVE_RESULT{SOLVE_NONE, {}, 0, 0, 0, 0, 0, 0, 0.0};

@@ -54,7 +54,7 @@ EDIT_RESULT play_clicks(PLAY_STATE *ps, const std::vector<CLICK> &clicks, size_t
 enum SOLVE_STATUS {
   SOLVE_FOUND,       // solution holds a smallest solution
   SOLVE_NONE,        // no solution of at most max_tiles tiles
-  SOLVE_TIME_OUT     // proven: none of fewer than proven_tiles tiles (none of at most proven_tiles - 1)
+  SOLVE_TIME_OUT     // out of time or runs; proven: none of fewer than proven_tiles tiles
 };
 
 struct SOLVE_RESULT {
@@ -82,6 +82,9 @@ struct SOLVER_THREADS {
 // Finds a smallest set of edits within the level's stock that solves it, with at most max_tiles
 // tiles (negative: as many as the stock allows), giving up after time_limit seconds; on the
 // calling thread alone, or with helpers from threads. The answer is the same either way.
-SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_THREADS *threads = nullptr);
+// A search that would run more than max_runs boards (0: no limit) gives up like one that runs out
+// of time; alone on its thread it gives up at the same point every time.
+SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_THREADS *threads = nullptr,
+                         long max_runs = 0);
 
 #endif
