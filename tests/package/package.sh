@@ -102,7 +102,7 @@ done
 commands=$("$root/usr/games/orvane-levels" --help | sed -n '1s/^Usage: orvane-levels \([a-z|]*\) .*/\1/p' | tr '|' ' ')
 [ -n "$commands" ] || fail "no commands in orvane-levels --help"
 for c in $commands; do
-  grep -q "^ *orvane-levels $c " "$T/orvane-levels.txt" || fail "man orvane-levels has no synopsis of '$c'"
+  grep -Eq "^ *orvane-levels +$c( |$)" "$T/orvane-levels.txt" || fail "man orvane-levels has no synopsis of '$c'"
   grep -q "^   $c\$" "$T/orvane-levels.txt" || fail "man orvane-levels has no section on '$c'"
 done
 echo "package: ok ($(basename "$deb"), commands: $commands)"

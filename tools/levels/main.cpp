@@ -5,7 +5,7 @@
 
 static void usage(FILE *out)
 {
-  fputs("Usage: orvane-levels run|check|solve|rate|show FILE [options]\n"
+  fputs("Usage: orvane-levels run|check|solve|rate|generate|show FILE [options]\n"
         "       orvane-levels --help\n", out);
 }
 
@@ -53,6 +53,8 @@ static void help()
         "                   [--jobs J]\n"
         "  Rates the levels: smallest solutions, random placement, nearest other level;\n"
         "  'orvane-levels rate --help'.\n"
+        "orvane-levels generate [--min-tiles N] [--max-solutions K] [--count C] [--seed S] [FILE]\n"
+        "  Searches for new levels that need N tiles or more; 'orvane-levels generate --help'.\n"
         "\n"
         "orvane-levels show FILE [--level N] [--place X,Y,K]... --png OUT | --gif OUT [--ticks T] [--fast]\n"
         "  Draws a level as the editor shows it, or its run as an animated GIF, with the game's\n"
