@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "levels.h"
+
 struct TOOL_OUTPUT {
   int status;          // exit status, -1 when it did not exit normally
   std::string out;     // stdout
@@ -90,26 +92,30 @@ struct CELL_CHAR {
   char c;
 };
 
-// An open board: border walls, empty inside; then the given cells.
+// An open board: border walls, empty inside; then the given cells (board characters).
 inline std::vector<std::string> board(const std::vector<CELL_CHAR> &cells)
 {
-  std::vector<std::string> rows(15, "#" + std::string(18, '.') + "#");
-  rows[0] = rows[14] = std::string(20, '#');
+  std::string wall(1, board_cell_char(CELL_WALL)), floor(1, board_cell_char(CELL_EMPTY));
+  std::vector<std::string> rows(BOARD_H, wall);
+  for (int x = 1; x < BOARD_W - 1; x++)
+    for (int y = 1; y < BOARD_H - 1; y++) rows[y] += floor;
+  for (int y = 1; y < BOARD_H - 1; y++) rows[y] += wall;
+  rows[0] = rows[BOARD_H - 1] = std::string(BOARD_W, board_cell_char(CELL_WALL));
   for (const CELL_CHAR &c : cells) rows[c.y][c.x] = c.c;
   return rows;
 }
 
-// The count line with the given kinds' stock ("/1" one deflector, "/-" endless), every other kind 0.
+// The count line with the given kinds' stock ("/1" one deflector, "/-" endless), every other kind
+// 0, each count labelled with its kind's character.
 inline std::string counts(const std::string &stock)
 {
-  static const char kinds[] = ".#%/\\*^xolrud";
   std::string s;
-  for (int k = 0; k < 13; k++) {
+  for (int k = 0; k < TILE_KINDS; k++) {
     int n = 0;
     for (size_t i = 0; i + 1 < stock.size(); i += 2)
-      if (stock[i] == kinds[k]) n = stock[i + 1] == '-' ? -1 : stock[i + 1] - '0';
+      if (level_cell_code(static_cast<unsigned char>(stock[i])) == k) n = stock[i + 1] == '-' ? -1 : stock[i + 1] - '0';
     if (k) s += ' ';
-    s += kinds[k];
+    s += level_cell_char(k);
     s += ' ' + std::to_string(n);
   }
   return s;

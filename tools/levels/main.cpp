@@ -47,7 +47,7 @@ static void help()
         "\n"
         "orvane-levels check FILE\n"
         "  Checks a level file and reports what is wrong where; 'orvane-levels check --help'.\n"
-        "orvane-levels solve FILE [--level N] [--max-tiles M] [--time-limit S]\n"
+        "orvane-levels solve FILE [--level N] [--max-tiles M] [--time-limit S] [--jobs J]\n"
         "  Searches for solutions of the levels; 'orvane-levels solve --help'.\n"
         "orvane-levels rate FILE [--level N] [--trials T] [--seed S] [--max-tiles M] [--time-limit S]\n"
         "                   [--jobs J]\n"
