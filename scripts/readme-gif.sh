@@ -27,6 +27,11 @@ show() {
   "$BUILD/orvane-levels" show "$root/assets/levels.txt" --level "$level" "${places[@]}" --dat "$BUILD/orvane.dat" "$@"
 }
 said=$(show --gif "$tmp/solution.gif" $speed)
+if ! printf '%s\n' "$said" | grep -qx "solved at tick $tick"; then
+  echo "readme-gif: level $level's stored solution does not solve it as stored:" >&2
+  printf '%s\n' "$said" >&2
+  exit 1
+fi
 show --png "$tmp/still.png" >/dev/null
 mv "$tmp/solution.gif" "$out"
 frames=$(printf '%s\n' "$said" | sed -n 's/.*: \([0-9]*\) frames\{0,1\} of .*/\1/p')
