@@ -22,9 +22,10 @@ else
   (cd "$root" && tar --exclude='./build*' --exclude='./out' --exclude='./.git' -cf - .) | tar -C "$src" -xf -
 fi
 
-# Every file dated by the changelog, as dpkg dates the built ones: the package does not depend on
-# when the tree was checked out.
+# Every file dated by the changelog, as dpkg dates the built ones, and with the usual modes: the
+# packages do not depend on when the tree was checked out or on the umask.
 epoch=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)
+chmod -R u+rwX,go+rX,go-w "$src"
 find "$src" -exec touch -h -d "@$epoch" {} +
 (cd "$out" && dpkg-source -b "$(basename "$src")") >"$out/source.log" 2>&1 || {
   cat "$out/source.log" >&2
