@@ -38,10 +38,11 @@ std::vector<std::string> lines_starting(const std::string &out, const std::strin
 }
 
 // One level of two tiles with many smallest solutions: changed in a few places it gives others.
-std::string source_file()
+// Each test writes its own copy, as tests run side by side.
+std::string source_file(const std::string &name)
 {
   return scratch_file(
-      "generate_source.txt",
+      name,
       level_text(board({{2, 7, 'r'}, {12, 7, '#'}, {17, 7, 'x'}, {12, 3, 'o'}, {6, 9, '%'}, {9, 4, '#'}, {15, 2, '#'},
                          {4, 11, '/'}}),
                  counts(".1#1/1\\1")));
@@ -56,7 +57,7 @@ TEST(Generate, WritesSoundLevelsThatMeetTheRequest)
     std::vector<std::string> args;
     int min_tiles, max_solutions;
   };
-  std::string source = source_file();
+  std::string source = source_file("generate_source.txt");
   const CASE cases[] = {
     {"random boards", {"--count", "2", "--min-tiles", "2", "--max-solutions", "2", "--max-runs", "20000"}, 2, 2},
     {"changed levels of a file", {source, "--count", "2", "--min-tiles", "2", "--max-solutions", "1", "--max-runs", "20000"},
@@ -100,7 +101,7 @@ TEST(Generate, WritesSoundLevelsThatMeetTheRequest)
 
 TEST(Generate, SameSeedSameLevelsWhateverTheThreads)
 {
-  std::vector<std::string> base = {"generate", source_file(), "--count", "2", "--min-tiles", "2",
+  std::vector<std::string> base = {"generate", source_file("generate_seed_source.txt"), "--count", "2", "--min-tiles", "2",
                                    "--max-solutions", "6", "--max-runs", "3000", "--attempts", "300"};
   auto with = [&](std::vector<std::string> more) {
     std::vector<std::string> a = base;
