@@ -4,6 +4,7 @@
 #include <semaphore.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -58,12 +59,12 @@ static int platform_readkey(void) { return readkey(); }
 // times a second. A post that comes while the loop is busy only makes its next wait return at once.
 static sem_t tick_posted;
 static bool tick_semaphore_ready;
-static void (*loop_handler)(void);
+static std::atomic<void (*)(void)> loop_handler;  // read by the timer's thread
 static long tick_ns = 20000000;  // one tick at the loop's rate: the longest wait
 
 static void platform_tick(void)
 {
-  loop_handler();
+  loop_handler.load()();
   sem_post(&tick_posted);
 }
 
@@ -94,6 +95,7 @@ static void platform_wait(void)
   while (sem_clockwait(&tick_posted, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
   }
 }
+
 static void platform_poll_music(void) { al_poll_duh(adp); }
 
 void install_platform_hooks(void)
