@@ -125,8 +125,9 @@ IMAGE make_wall(void)
   IMAGE im = blank_image(TILE_W, BLOCK_H, 0);
   for (int y = 0; y < BLOCK_TOP; y++)
     for (int x = 0; x < TILE_W; x++) {
-      double v = 0.64 + 0.05 * tiling_noise(x, y, 16, 14, 2, 2, 28) + 0.07 * tiling_noise(x, y, 8, 7, 4, 4, 21) +
-                 0.05 * tiling_noise(x, y, 4, 3.5, 8, 8, 25) + 0.035 * noise2(x, y, 22);
+      // Fine grain, like granite: broad patches would repeat from tile to tile and show the grid.
+      double v = 0.65 + 0.015 * tiling_noise(x, y, 8, 7, 4, 4, 21) +
+                 0.035 * tiling_noise(x, y, 4, 3.5, 8, 8, 25) + 0.06 * noise2(x, y, 22);
       // Pits and flecks in the stone: the odd darker or lighter pixel.
       double f = noise2(x, y, 26);
       if (f > 0.93) v -= 0.1;
