@@ -123,6 +123,7 @@ struct SONG_USE {
   unsigned fastest_speed;  // most ticks a row
   unsigned slowest_tempo;
   unsigned longest_row_delay;
+  bool fine_delays;        // S6x: a channel adds up to 15 ticks to its row
 };
 
 constexpr int CMD_SPEED = 1, CMD_SLIDE_UP = 6, CMD_VIBRATO = 8, CMD_ARPEGGIO = 10, CMD_VIBRATO_SLIDE = 11;
@@ -181,6 +182,7 @@ int check_pattern_rows(CHECK *c, const unsigned char *d, unsigned length, unsign
     case CMD_S:
       // S00 repeats the channel's last S command, which may be either of these.
       if (v == 0 || v >> 4 == 0xE) use->longest_row_delay = std::max(use->longest_row_delay, v ? v & 15 : 15);
+      if (v == 0 || (v >> 4 == 0x6 && (v & 15))) use->fine_delays = true;
       // Each loop end plays the rows before it up to 1 + x times; once done, the channel's loop
       // starts after it, so the rows a pattern plays are bounded by the product over its loop ends.
       if (v == 0 || (v >> 4 == 0xB && (v & 15))) *loops *= 1 + (v ? v & 15 : 15);
@@ -253,8 +255,8 @@ void rate_range(const PLAYABLE &s, PITCH_SPREAD envelope, double *lowest, double
 // repetitions a second, over every voice that can sound at once and at the highest pitch that the
 // song's notes and effects reach, are held to a few per cent of a core, and their number over the
 // run-through to about a second. That run-through ends when the song first repeats; its length is
-// bounded by every order's rows played at the slowest tempo, the most ticks a row, the longest row
-// delay and the pattern loops.
+// bounded by every order's rows played at the slowest tempo, the most ticks a row (with the ticks
+// that each channel can add to it), the longest row delay and the pattern loops.
 constexpr double MAX_LOOPS_PER_SECOND = 4e6;
 constexpr double MAX_LOOPS_PER_SONG = 3e8;
 constexpr double MAX_SONG_SECONDS = 3600;
@@ -309,7 +311,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   std::vector<PLAYABLE> playable;
   PITCH_SPREAD envelope = {0, 0};
   int keyboard_top = -1;  // the highest note an instrument's keyboard plays
-  SONG_USE use = {0, -1, false, false, 0, 255, 0};
+  SONG_USE use = {0, -1, false, false, 0, 255, 0, false};
   std::vector<double> pattern_plays(patterns, EMPTY_PATTERN_ROWS);  // rows, times their loops
   if (special & 1) {  // a song message, read in its place even when empty
     uint64_t at = le32(d + 0x38);
@@ -379,6 +381,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   for (unsigned i = 0; i < orders; i++)
     if (order[i] < patterns) rows += pattern_plays[order[i]];
   unsigned speed = std::max(d[0x32] ? d[0x32] : 6u, use.fastest_speed);
+  if (use.fine_delays) speed += 15 * __builtin_popcountll(use.channels);
   unsigned tempo = std::min((unsigned)d[0x33], use.slowest_tempo);
   double seconds = rows * (1 + use.longest_row_delay) * speed * 2.5 / tempo;
   if (seconds > MAX_SONG_SECONDS) return fail(c, "music: the song can play for too long before it repeats");

@@ -482,6 +482,13 @@ TEST_F(DatcheckTest, ModulesThatTakeTooLongToRenderFail)
        return m;
      }(), nullptr},
     {"pattern loops nested 6 deep", module("pattern-loops-nested"), "too long"},
+    {"8 channels adding 15 ticks to each row at speed 1", module("fine-row-delays"), "too long"},
+    {"the same adding none", [&] {
+       BYTES m = module("fine-row-delays");
+       for (size_t i = 0; i + 1 < m.size(); i++)
+         if (m[i] == 19 && m[i + 1] == 0x6F) m[i + 1] = 0x60;
+       return m;
+     }(), nullptr},
   };
   for (const CASE &c : cases) {
     ASSERT_GT(c.module.size(), 0xC0u) << c.name;

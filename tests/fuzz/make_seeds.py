@@ -199,6 +199,12 @@ def module_seeds():
     nested = (bytes([0x81, 11, 60, 1, 19, 0xB0]) + b"".join(bytes([0x80 | (ch + 1), 8, 19, 0xB0]) for ch in range(1, 6)) +
               bytes(1) + b"".join(bytes([0x80 | (ch + 1), 8, 19, 0xBF, 0]) for ch in range(6)))
     write("module", "pattern-loops-nested", module(patterns=((8, nested + bytes(1)),)))
+    # 8 channels that each add 15 ticks to every row (S6F, then "last command"): 121 ticks a row.
+    fine = (b"".join(bytes([0x80 | (ch + 1), 8, 19, 0x6F]) for ch in range(8)) + b"\0" +
+            b"".join(bytes([0x80 | (ch + 1), 0x80]) for ch in range(8)) + b"\0" +
+            (bytes(range(1, 9)) + b"\0") * 254)
+    long = module(orders=(0,) * 100 + (255,), speed=1, patterns=((256, fine),))
+    write("module", "fine-row-delays", long[:0x33] + bytes([32]) + long[0x34:])
     write("module", "slide-up-from-250000-hz", module(samples=((1, 100, 1),), c5=250000,
                                                       patterns=((200, slide_up_rows(200, 0xFF)),)))
 
