@@ -129,6 +129,7 @@ TEST(Generate, FewerThanAskedAndBadCommandLines)
     {"generate", "--seed", "-1"},
     {"generate", "--attempts", "0"},
     {"generate", "--max-random", "101"},
+    {"generate", "--max-random", "-1"},
     {"generate", "--time-limit", "0"},
     {"generate", "--jobs", "0"},
     {"generate", "--frobnicate"},

@@ -42,6 +42,16 @@ bool parse_seconds(const char *s, double *out)
   return true;
 }
 
+bool parse_number(const char *s, double lo, double hi, double *out)
+{
+  char *end;
+  errno = 0;
+  double v = strtod(s, &end);
+  if (errno || end == s || *end || !(v >= lo && v <= hi)) return false;
+  *out = v;
+  return true;
+}
+
 int default_jobs()
 {
   unsigned n = std::thread::hardware_concurrency();

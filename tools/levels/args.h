@@ -14,6 +14,8 @@ bool parse_long(const char *s, long lo, long hi, long *out);
 bool parse_u64(const char *s, uint64_t *out);
 // A number of seconds above 0, at most a million.
 bool parse_seconds(const char *s, double *out);
+// A decimal number in lo..hi.
+bool parse_number(const char *s, double lo, double hi, double *out);
 // The worker threads to use by default: one per core.
 int default_jobs();
 

@@ -228,8 +228,8 @@ int generate_command(int argc, char **argv)
       if (!value || !parse_long(value, 1, LONG_MAX, &v)) return generate_error("--max-runs needs a number from 1");
       q.max_runs = v;
     } else if (!strcmp(a, "--max-random")) {
-      if (!value || !parse_seconds(value, &d) || d > 100)
-        return generate_error("--max-random needs a percentage above 0, at most 100");
+      if (!value || !parse_number(value, 0, 100, &d))
+        return generate_error("--max-random needs a percentage from 0 to 100");
       q.max_random = d;
     } else if (!strcmp(a, "--time-limit")) {
       if (!value || !parse_seconds(value, &q.time_limit))

@@ -115,7 +115,7 @@ int find_or_add_state(STATE_SET *set, const std::string &state, uint64_t hash, i
 
 RUN_END run_game(GAME *game, int first_tick, const RUN_OPTIONS &o)
 {
-  RUN_END r{RUN_TOO_LONG, first_tick - 1};
+  RUN_END r{RUN_TOO_LONG, first_tick - 1, first_tick - 1};
   bool fixed = o.fixed_ticks >= 0;
   int last_tick = fixed ? first_tick - 1 + o.fixed_ticks : RUN_TICK_LIMIT;
   bool decided = false;
@@ -131,6 +131,7 @@ RUN_END run_game(GAME *game, int first_tick, const RUN_OPTIONS &o)
     if (o.before_tick) o.before_tick(o.context, tick, game);
     propagate_game(game);
     if (o.after_tick) o.after_tick(o.context, tick, game);
+    r.last = tick;
     if (decided) continue;
     r.tick = tick;
     if (game->n_holes == 0 || game->n_balls == 0) {

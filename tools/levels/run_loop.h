@@ -26,6 +26,7 @@ struct RUN_END {
   RUN_OUTCOME outcome;
   int tick;  // the tick that decided it; REPEATS: the tick whose end the loop began at (0: the
              // start); TOO_LONG: the ticks run
+  int last;  // the last tick run
 };
 
 struct RUN_OPTIONS {

@@ -33,7 +33,8 @@ struct RECORDING {
   int first_read[BOARD_CELLS];
   STATE_SET cycle_ends;  // with the tick whose end each is
   RUN_OUTCOME outcome;
-  int end_tick;
+  int end_tick;   // the tick reported with the outcome
+  int last_tick;  // the last tick it ran
   CELL_SET read;
 };
 
@@ -116,7 +117,7 @@ static bool at_cycle_end(void *context, int tick, const std::string &state, uint
   if (!w->parent) return false;
   int at = find_state(w->parent->cycle_ends, state, hash);
   // Only where the parent's ending still falls within this run's tick limit.
-  if (at < 0 || tick + (w->parent->end_tick - at) > RUN_TICK_LIMIT) return false;
+  if (at < 0 || tick + (w->parent->last_tick - at) > RUN_TICK_LIMIT) return false;
   w->joined_at = at;
   return true;
 }
@@ -142,17 +143,20 @@ static RUN_RESULT run_solver_game(GAME *game, int first_tick, const CELL_SET &re
   record_reads(nullptr);
   destroy_game(game);
   RUN_RESULT result{r.outcome, r.tick, w.read};
+  int last = r.last;
   if (r.outcome == RUN_JOINED) {
     // It ends as the parent did. What it reads from here on the parent read too: the parent's
     // whole record covers it.
     result.outcome = parent->outcome;
-    result.tick = r.tick + (parent->end_tick - w.joined_at);
+    result.tick = r.last + (parent->end_tick - w.joined_at);
+    last = r.last + (parent->last_tick - w.joined_at);
     for (int k = 0; k < int(sizeof result.read.bits / sizeof result.read.bits[0]); k++)
       result.read.bits[k] |= parent->read.bits[k];
   }
   if (rec) {
     rec->outcome = result.outcome;
     rec->end_tick = result.tick;
+    rec->last_tick = last;
     rec->read = result.read;
   }
   return result;
@@ -185,7 +189,7 @@ static RUN_RESULT run_grid_recorded(const unsigned char *grid, RECORDING *rec)
   }
   if (rec) {
     rec->outcome = r.outcome;
-    rec->end_tick = 0;
+    rec->end_tick = rec->last_tick = 0;
     rec->read = r.read;
   }
   return r;
