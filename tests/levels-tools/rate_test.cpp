@@ -154,8 +154,14 @@ TEST(Rate, ReportLinesAndSummary)
   EXPECT_NE(r.out.find("\nrated 4 levels in "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("; proven 4, no solution: 4\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\ntiles: 1 in 2, 2 in 1, median 1\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nsmallest solutions: one in 2, two in 0, more in 1\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nrandom: highest 100.00% (level 3), "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nsmallest solutions: one in 2, two in 0, more in 1 (level 3)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nrandom: highest 100.00% (level 3), above 0.5% in 1 (level 3), above 0.1% in 0 more\n"),
+            std::string::npos)
+      << r.out;
+  // Levels 1, 2 and 4 lie within 5 to 7 cells of each other; the corridor far from all.
+  EXPECT_NE(r.out.find("\nnearest: levels 1 and 2 (5 cells), within 20 cells of another level: 3 (levels 1, 2, 4)\n"),
+            std::string::npos)
+      << r.out;
 
   // One level alone rates as it does among the others, with the same random share.
   TOOL_OUTPUT one = run_tool({"rate", file, "--trials", "40", "--level", "1", "--jobs", "1"});

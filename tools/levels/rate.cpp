@@ -46,6 +46,9 @@ static void rate_usage(FILE *out)
         "             every machine, for one level as for the whole file\n"
         "  nearest    the other level of the file with the fewest interior cells (18 x 13)\n"
         "             differing from this one as loaded, and that number of cells\n"
+        "  The summary gives the spread of the tiles, the levels with more than two smallest\n"
+        "  solutions, those that random placement solves in more than 0.5% or 0.1% of the\n"
+        "  trials, and those within 20 cells of another level.\n"
         "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise, 2 for a\n"
         "  bad command line or a file without levels.\n",
         out);
@@ -96,6 +99,15 @@ std::string rating_line(int number, const RATED &d, int trials, int max_tiles)
   return s;
 }
 
+// " (level 3)", " (levels 3, 7)", or nothing for none: which levels a figure counts.
+std::string which(const std::vector<int> &levels)
+{
+  if (levels.empty()) return "";
+  std::string s = levels.size() == 1 ? " (level " : " (levels ";
+  for (size_t i = 0; i < levels.size(); i++) s += (i ? ", " : "") + std::to_string(levels[i]);
+  return s + ")";
+}
+
 double median(std::vector<int> v)
 {
   if (v.empty()) return 0;
@@ -141,37 +153,41 @@ void print_summary(const std::vector<int> &numbers, const std::vector<RATED> &ra
     printf(" median %g", median(tiles));
     if (!tiles_from_21.empty()) printf(", median from level 21 on %g", median(tiles_from_21));
     printf("\n");
-    int one = 0, two = 0, more = 0;
+    int one = 0, two = 0;
+    std::vector<int> more;
     for (size_t i = 0; i < numbers.size(); i++) {
       const SOLVE_RESULT &r = rated[i].solve;
       if (r.status != SOLVE_FOUND) continue;
       if (r.n_solutions == 1) one++;
       else if (r.n_solutions == 2) two++;
-      else more++;
+      else more.push_back(numbers[i]);
     }
-    printf("smallest solutions: one in %d, two in %d, more in %d\n", one, two, more);
+    printf("smallest solutions: one in %d, two in %d, more in %zu%s\n", one, two, more.size(), which(more).c_str());
   }
   if (trials > 0) {
-    int worst = 0, above_half = 0, above_tenth = 0;
+    int worst = 0;
+    std::vector<int> above_half, above_tenth;
     for (size_t i = 0; i < numbers.size(); i++) {
       int w = rated[i].random_solved;
       if (w > rated[worst].random_solved) worst = int(i);
-      if (w * 1000 > 5 * trials) above_half++;
-      if (w * 1000 > trials) above_tenth++;
+      if (w * 1000 > 5 * trials) above_half.push_back(numbers[i]);
+      else if (w * 1000 > trials) above_tenth.push_back(numbers[i]);
     }
-    printf("random: highest %.2f%% (level %d), above 0.5%% in %d, above 0.1%% in %d\n",
-           100.0 * rated[worst].random_solved / trials, numbers[worst], above_half, above_tenth);
+    printf("random: highest %.2f%% (level %d), above 0.5%% in %zu%s, above 0.1%% in %zu more%s\n",
+           100.0 * rated[worst].random_solved / trials, numbers[worst], above_half.size(), which(above_half).c_str(),
+           above_tenth.size(), which(above_tenth).c_str());
   }
-  int closest = -1, within_20 = 0;
+  int closest = -1;
+  std::vector<int> within_20;
   for (size_t i = 0; i < numbers.size(); i++) {
     if (!rated[i].nearest) continue;
     if (closest < 0 || rated[i].nearest_cells < rated[closest].nearest_cells) closest = int(i);
-    if (rated[i].nearest_cells < 20) within_20++;
+    if (rated[i].nearest_cells < 20) within_20.push_back(numbers[i]);
   }
   if (closest >= 0)
-    printf("nearest: levels %d and %d (%d %s), within 20 cells of another level: %d\n", numbers[closest],
+    printf("nearest: levels %d and %d (%d %s), within 20 cells of another level: %zu%s\n", numbers[closest],
            rated[closest].nearest, rated[closest].nearest_cells, rated[closest].nearest_cells == 1 ? "cell" : "cells",
-           within_20);
+           within_20.size(), which(within_20).c_str());
 }
 
 }  // namespace
