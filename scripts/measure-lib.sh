@@ -7,6 +7,7 @@ if [ -z "$BUILD" ]; then
   BUILD="$root/build"
 fi
 . "$root/scripts/private-x.sh"
+. "$root/scripts/scratch-game.sh"
 M_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvane-measure.XXXXXX")
 M_PIDS=()
 m_cleanup() {
@@ -22,16 +23,12 @@ m_start_x() {
   x_start "$M_TMP" || { echo "$X_ERROR" >&2; exit 1; }
 }
 
-# The game's working directory: the data file, the level file, a private Allegro configuration, and
-# a message box that cannot block.
+# The game's working directory: the scratch game directory (scripts/scratch-game.sh) with the
+# build's data and level files, its environment exported.
 m_game_dir() {
-  M_RUN="$M_TMP/run"
-  mkdir -p "$M_RUN" "$M_TMP/bin" "$M_TMP/home"
-  cp "$BUILD/orvane.dat" "$BUILD/levels.txt" "$M_RUN/"
-  : >"$M_RUN/allegro.cfg"
-  printf '#!/bin/sh\nexit 101\n' >"$M_TMP/bin/xmessage"
-  chmod +x "$M_TMP/bin/xmessage"
-  export ALLEGRO="$M_RUN" HOME="$M_TMP/home" PATH="$M_TMP/bin:$PATH"
+  scratch_game "$M_TMP" "$BUILD/orvane.dat" "$BUILD/levels.txt"
+  M_RUN=$GAME_DIR
+  export "${GAME_ENV[@]}"
 }
 
 # Waits for a visible window whose title is $1; prints its id.

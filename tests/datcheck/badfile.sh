@@ -6,6 +6,7 @@ case_name=$1
 : "${ORVANE:?}" "${ORVANE_DAT:?}" "${DATBREAK:?}" "${LEVELS:?}"
 
 . "$(dirname "$0")/../../scripts/private-x.sh"
+. "$(dirname "$0")/../../scripts/scratch-game.sh"
 tmp=$(mktemp -d)
 cleanup() {
   x_stop
@@ -20,30 +21,22 @@ fail() {
 
 x_start "$tmp" || fail "$X_ERROR"
 
-# The message box is a stand-in that records its text (the last argument) and returns at once.
-mkdir -p "$tmp/run" "$tmp/bin" "$tmp/cfg" "$tmp/home"
-cat >"$tmp/bin/xmessage" <<EOS
-#!/bin/sh
-for a; do last=\$a; done
-printf '%s' "\$last" >>"$tmp/message"
-exit 101
-EOS
-chmod +x "$tmp/bin/xmessage"
-: >"$tmp/cfg/allegro.cfg"
-cp "$LEVELS" "$tmp/run/levels.txt"
+# The scratch game directory with the level file, and no data file yet; the message box is a
+# stand-in that records its text and returns at once.
+scratch_game "$tmp" "" "$LEVELS"
+message_box_stand_in "$tmp/bin" "$tmp/message"
 want=$'Unable to load orvane.dat\n'
 case "$case_name" in
   missing) ;;
   intact)
     # The real file passes the check; the game goes on to the level file, here an empty one.
-    cp "$ORVANE_DAT" "$tmp/run/orvane.dat"
-    : >"$tmp/run/levels.txt"
+    cp "$ORVANE_DAT" "$GAME_DIR/orvane.dat"
+    : >"$GAME_DIR/levels.txt"
     want=$'Unable to load any levels from levels.txt\n' ;;
-  *) "$DATBREAK" "$ORVANE_DAT" "$case_name" "$tmp/run/orvane.dat" || fail "could not make the file" ;;
+  *) "$DATBREAK" "$ORVANE_DAT" "$case_name" "$GAME_DIR/orvane.dat" || fail "could not make the file" ;;
 esac
 
-(cd "$tmp/run" && exec timeout -k 2 30 env PATH="$tmp/bin:$PATH" ALLEGRO="$tmp/cfg" HOME="$tmp/home" \
-   "$ORVANE" --nosound --windowed) >"$tmp/out" 2>"$tmp/err"
+(cd "$GAME_DIR" && exec timeout -k 2 30 env "${GAME_ENV[@]}" "$ORVANE" --nosound --windowed) >"$tmp/out" 2>"$tmp/err"
 status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
 [ -f "$tmp/message" ] || fail "no message shown"

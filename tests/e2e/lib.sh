@@ -3,6 +3,7 @@
 # Needs: BUILD (the build tree with orvane and orvane.dat), and the caller's `set -eu`.
 
 . "$E2E_DIR/../../scripts/private-x.sh"
+. "$E2E_DIR/../../scripts/scratch-game.sh"
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e.XXXXXX")
 GAME_PID=
 GAME_STATUS=
@@ -23,45 +24,22 @@ start_xvfb() {
   x_start "$E2E_TMP" || fail "$X_ERROR"
 }
 
-# message_stand_in FILE: an xmessage in $E2E_TMP/bin that appends the text it is given to FILE.
+# message_stand_in FILE: the message box's stand-in in $E2E_TMP/bin appends its text to FILE.
 message_stand_in() {
-  mkdir -p "$E2E_TMP/bin"
-  cat >"$E2E_TMP/bin/xmessage" <<EOS
-#!/bin/sh
-for a; do last=\$a; done
-printf '%s' "\$last" >>"$1"
-exit 101
-EOS
-  chmod 755 "$E2E_TMP/bin/xmessage"
+  message_box_stand_in "$E2E_TMP/bin" "$1"
 }
 
-# capture_config CONF AUDIO: an ALSA configuration (for ALSA_CONFIG_PATH or ~/.asoundrc) that
-# sends the default device's sound to the raw file AUDIO.
-capture_config() {
-  cat >"$1" <<EOS
-pcm.!default { type file  slave.pcm { type null }  file "$2"  format "raw" }
-ctl.!default { type hw card 0 }
-EOS
-}
-
-# A scratch working directory with the data file and a level file; audio goes to $E2E_TMP/audio.raw.
-# Allegro's message box becomes a stand-in that records its text, so errors never block.
+# The scratch game directory (scripts/scratch-game.sh) with the data file and a level file; audio
+# goes to $E2E_TMP/audio.raw, and the message box records its text, so errors never block.
 prepare_game_dir() {
-  local levels=$1
-  GAME_DIR="$E2E_TMP/run"
-  mkdir -p "$GAME_DIR" "$E2E_TMP/bin" "$E2E_TMP/home"
-  cp "$BUILD/orvane.dat" "$GAME_DIR/"
-  cp "$levels" "$GAME_DIR/levels.txt"
+  scratch_game "$E2E_TMP" "$BUILD/orvane.dat" "$1"
+  scratch_sound "$E2E_TMP" "$E2E_TMP/audio.raw"
   message_stand_in "$E2E_TMP/message.txt"
-  capture_config "$E2E_TMP/asound.conf" "$E2E_TMP/audio.raw"
-  # Allegro keeps its sound setting in allegro.cfg; point it at the scratch directory.
-  : >"$GAME_DIR/allegro.cfg"
 }
 
 start_game() {
   rm -f "$E2E_TMP/audio.raw" "$E2E_TMP/message.txt"
-  (cd "$GAME_DIR" && exec env HOME="$E2E_TMP/home" ALLEGRO="$GAME_DIR" ALSA_CONFIG_PATH="$E2E_TMP/asound.conf" \
-     PATH="$E2E_TMP/bin:$PATH" ${GAME_WRAPPER:-} "$BUILD/orvane" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
+  (cd "$GAME_DIR" && exec env "${GAME_ENV[@]}" ${GAME_WRAPPER:-} "$BUILD/orvane" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
   GAME_PID=$!
   GAME_STATUS=
 }

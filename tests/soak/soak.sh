@@ -17,6 +17,7 @@ if [ -z "$BUILD" ]; then
 fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvane-soak.XXXXXX")
 . "$root/scripts/private-x.sh"
+. "$root/scripts/scratch-game.sh"
 gpid= spid=
 cleanup() {
   [ -n "$spid" ] && kill "$spid" 2>/dev/null || true
@@ -32,27 +33,22 @@ cc -O2 -shared -fPIC -o "$tmp/tickcount.so" "$root/tests/soak/tickcount.c" -ldl 
 
 x_start "$tmp" || fail "$X_ERROR"
 
-run="$tmp/run"
-mkdir -p "$run" "$tmp/bin" "$tmp/home"
-cp "$BUILD/orvane.dat" "$BUILD/levels.txt" "$run/"
-: >"$run/allegro.cfg"
-printf '#!/bin/sh\nexit 101\n' >"$tmp/bin/xmessage"
-chmod +x "$tmp/bin/xmessage"
 # Sound on, into a null device, so that samples, tones and the music all play.
-cat >"$tmp/asound.conf" <<EOS
-pcm.!default { type file  slave.pcm { type null }  file "/dev/null"  format "raw" }
-ctl.!default { type hw card 0 }
-EOS
+scratch_game "$tmp" "$BUILD/orvane.dat" "$BUILD/levels.txt"
+scratch_sound "$tmp" /dev/null
+run=$GAME_DIR
 
 # Solutions of the first levels, as "level x y kind-character" lines, to play solved runs and replays.
 "$BUILD/orvane-levels" solve "$run/levels.txt" --max-tiles 2 --time-limit 2 2>/dev/null |
   awk '/--place/ && !seen[$2]++ { lv = $2; sub(":", "", lv); line = "";
          for (i = 1; i <= NF; i++) if ($i == "--place") { p = $(i + 1); gsub("\x27", "", p); line = line " " p }
          print lv line }' >"$tmp/solutions" || true
-cells=".#%/\\*^xolrud"
+# The palette holds the tile kinds in the order of the rules' board alphabet.
+printf '#include <cstdio>\n#include "levels.h"\nint main() { fwrite(BOARD_ALPHABET, 1, TILE_KINDS, stdout); }\n' |
+  c++ -std=c++17 -I "$root/src" -x c++ -o "$tmp/kinds" -
+kinds=$("$tmp/kinds")
 
-(cd "$run" && exec env HOME="$tmp/home" ALLEGRO="$run" ALSA_CONFIG_PATH="$tmp/asound.conf" PATH="$tmp/bin:$PATH" \
-   ORVANE_TICKFILE="$tmp/ticks" LD_PRELOAD="$tmp/tickcount.so" "$BUILD/orvane" --windowed \
+(cd "$run" && exec env "${GAME_ENV[@]}" ORVANE_TICKFILE="$tmp/ticks" LD_PRELOAD="$tmp/tickcount.so" "$BUILD/orvane" --windowed \
    >"$tmp/game.out" 2>"$tmp/game.err") &
 gpid=$!
 
@@ -119,7 +115,8 @@ while [ "$(date +%s)" -lt "$t_end" ]; do
   if [ -n "$sol" ]; then
     for p in $sol; do
       IFS=, read -r x y k <<<"$p"
-      kind "$(awk -v c="$k" -v s="$cells" 'BEGIN { print index(s, c) - 1 }')"
+      left=${kinds%%"$k"*}
+      kind ${#left}
       cell "$x" "$y"
     done
     start_or_speed; start_or_speed; sleep 4   # fast: up to 600 ticks

@@ -6,6 +6,7 @@ case_name=$1
 : "${ORVANE:?}" "${ORVANE_DAT:?}"
 
 . "$(dirname "$0")/../../scripts/private-x.sh"
+. "$(dirname "$0")/../../scripts/scratch-game.sh"
 tmp=$(mktemp -d)
 gpid=""
 cleanup() {
@@ -29,10 +30,12 @@ start_x() {
   x_start "$tmp" || fail "$X_ERROR"
 }
 
-# The game runs in $tmp/run from a copy of its own: Allegro keeps its configuration beside the
-# program (an allegro.cfg there also takes precedence), so each test gets a private one, and an
-# empty HOME. PATH holds no xmessage, so that the library's message box prints to stdout instead
-# of opening a window.
+# Not the scratch game directory of the other tests (scripts/scratch-game.sh): where the
+# configuration lives and whether there is a message box are what these cases look at. The game
+# runs in $tmp/run from a copy of its own: Allegro keeps its configuration beside the program (an
+# allegro.cfg there also takes precedence), so each test gets a private one, and an empty HOME.
+# PATH holds no xmessage, so that the library's message box prints to stdout instead of opening a
+# window.
 mkdir -p "$tmp/run" "$tmp/game" "$tmp/home" "$tmp/bin"
 cp "$ORVANE" "$tmp/game/orvane"
 ORVANE="$tmp/game/orvane"
@@ -93,9 +96,7 @@ one_level() {
 }
 
 # Sound of the default ALSA device into the raw file $1, through the player's ~/.asoundrc.
-capture_in_home() {
-  printf 'pcm.!default { type file  slave.pcm { type null }  file "%s"  format "raw" }\nctl.!default { type hw card 0 }\n' "$1" >"$tmp/home/.asoundrc"
-}
+capture_in_home() { capture_config "$tmp/home/.asoundrc" "$1"; }
 
 with_data() { cp "$ORVANE_DAT" "$tmp/run/orvane.dat"; }
 

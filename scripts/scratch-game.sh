@@ -1,0 +1,52 @@
+# The scratch directory in which the tests and measurements run the real game, so that nothing of
+# the machine's or the player's own reaches it. Under DIR:
+#   run/   the game's working directory: the data file, the level file and an empty allegro.cfg,
+#          which ALLEGRO points at (the library keeps its sound setting there);
+#   home/  an empty HOME;
+#   bin/   first on PATH, with an xmessage stand-in, so that the library's message box cannot block.
+# Sourced, by scripts with or without `set -eu`:
+#   scratch_game DIR DAT LEVELS   makes it, copying DAT to run/orvane.dat and LEVELS to
+#                                 run/levels.txt (an empty name copies nothing); sets GAME_DIR (run/)
+#                                 and GAME_ENV, the game's environment, for `env` or `export`
+#   scratch_sound DIR AUDIO       the game's sound into the raw file AUDIO: adds ALSA_CONFIG_PATH
+#                                 to GAME_ENV, through DIR/asound.conf
+#   message_box_stand_in BIN [FILE]  writes BIN/xmessage, which returns at once as if OK had been
+#                                 pressed, first appending the text it shows to FILE when given
+#   capture_config CONF AUDIO     an ALSA configuration (for ALSA_CONFIG_PATH or ~/.asoundrc) that
+#                                 sends the default device's sound to the raw file AUDIO
+GAME_DIR=
+GAME_ENV=()
+
+scratch_game() {
+  local dir=$1 dat=$2 levels=$3
+  GAME_DIR="$dir/run"
+  mkdir -p "$GAME_DIR" "$dir/bin" "$dir/home"
+  [ -z "$dat" ] || cp "$dat" "$GAME_DIR/orvane.dat"
+  [ -z "$levels" ] || cp "$levels" "$GAME_DIR/levels.txt"
+  : >"$GAME_DIR/allegro.cfg"
+  message_box_stand_in "$dir/bin"
+  GAME_ENV=(HOME="$dir/home" ALLEGRO="$GAME_DIR" PATH="$dir/bin:$PATH")
+}
+
+scratch_sound() {
+  capture_config "$1/asound.conf" "$2"
+  GAME_ENV+=(ALSA_CONFIG_PATH="$1/asound.conf")
+}
+
+# The text is the stand-in's last argument.
+message_box_stand_in() {
+  mkdir -p "$1"
+  {
+    echo '#!/bin/sh'
+    [ -z "${2:-}" ] || printf 'for a; do last=$a; done\nprintf %%s "$last" >>"%s"\n' "$2"
+    echo 'exit 101'
+  } >"$1/xmessage"
+  chmod 755 "$1/xmessage"
+}
+
+capture_config() {
+  cat >"$1" <<EOS
+pcm.!default { type file  slave.pcm { type null }  file "$2"  format "raw" }
+ctl.!default { type hw card 0 }
+EOS
+}
