@@ -121,7 +121,7 @@ TEST(Generate, FewerThanAskedAndBadCommandLines)
   TOOL_OUTPUT none = run_tool({"generate", "--min-tiles", "10", "--attempts", "4", "--max-runs", "2000"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  const std::vector<std::string> bad[] = {
+  const std::vector<std::vector<std::string>> bad = {
     {"generate", "--min-tiles", "0"},
     {"generate", "--min-tiles"},
     {"generate", "--max-solutions", "none"},
@@ -136,12 +136,7 @@ TEST(Generate, FewerThanAskedAndBadCommandLines)
     {"generate", "a.txt", "b.txt"},
     {"generate", std::string(SCRATCH_DIR) + "/no-such-file.txt"},
   };
-  for (const auto &args : bad) {
-    SCOPED_TRACE(args.back());
-    TOOL_OUTPUT r = run_tool(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-  }
+  expect_usage_errors(bad);
   TOOL_OUTPUT help = run_tool({"generate", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--min-tiles N"), std::string::npos);

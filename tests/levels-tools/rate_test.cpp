@@ -206,7 +206,7 @@ TEST(Rate, CommandLineErrors)
 {
   std::string file = scratch_file("rate_one.txt", level_text(board({{2, 10, 'r'}, {17, 10, 'x'}, {12, 3, 'o'}}),
                                                              counts("/1")));
-  const std::vector<std::string> bad[] = {
+  const std::vector<std::vector<std::string>> bad = {
     {"rate"},
     {"rate", file, "--level"},
     {"rate", file, "--level", "0"},
@@ -222,12 +222,7 @@ TEST(Rate, CommandLineErrors)
     {"rate", file, file},
     {"rate", std::string(SCRATCH_DIR) + "/no-such-file.txt"},
   };
-  for (const auto &args : bad) {
-    SCOPED_TRACE(args.back());
-    TOOL_OUTPUT r = run_tool(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-  }
+  expect_usage_errors(bad);
   TOOL_OUTPUT help = run_tool({"rate", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells)"),

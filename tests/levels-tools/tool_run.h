@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "levels.h"
 
 struct TOOL_OUTPUT {
@@ -43,6 +45,17 @@ inline TOOL_OUTPUT run_tool(const std::vector<std::string> &args)
   size_t nl = s.rfind('\n');
   r.last = nl == std::string::npos ? s : s.substr(nl + 1);
   return r;
+}
+
+// Each command line is refused as a usage error: status 2, and nothing on stdout.
+inline void expect_usage_errors(const std::vector<std::vector<std::string>> &lines)
+{
+  for (const std::vector<std::string> &args : lines) {
+    SCOPED_TRACE(args.back());
+    TOOL_OUTPUT r = run_tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 inline std::string scratch_file(const std::string &name, const std::string &text)

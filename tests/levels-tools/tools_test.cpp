@@ -121,7 +121,7 @@ TEST(Solver, ReportsNoSolutionAndRunningOutOfTime)
 TEST(Solver, CommandLineErrors)
 {
   std::string file = scratch_file("one.txt", level_text(board(turn_up), counts("/1")));
-  const std::vector<std::string> bad[] = {
+  const std::vector<std::vector<std::string>> bad = {
     {"solve"},
     {"solve", file, "--level"},
     {"solve", file, "--level", "0"},
@@ -133,12 +133,7 @@ TEST(Solver, CommandLineErrors)
     {"solve", file, file},
     {"solve", std::string(SCRATCH_DIR) + "/no-such-file.txt"},
   };
-  for (const auto &args : bad) {
-    SCOPED_TRACE(args.back());
-    TOOL_OUTPUT r = run_tool(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-  }
+  expect_usage_errors(bad);
   TOOL_OUTPUT ok = run_tool({"solve", file, "--level", "1", "--max-tiles", "1", "--time-limit", "5"});
   EXPECT_EQ(ok.status, 0);
   EXPECT_EQ(ok.out.rfind("level 1: 1 tile, solved at tick ", 0), 0u) << ok.out;
