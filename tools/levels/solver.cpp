@@ -300,17 +300,86 @@ struct NODE {
 // forgotten when it is done.
 struct SEEN {
   static constexpr int SHARDS = 64;
+  // Sets of up to nine edits packed into 128 bits, thirteen an edit (cell and code; no edit is
+  // all zero, as cell 0 is on the border), in open-addressed tables: one probe a set, mostly,
+  // where millions of sets are looked up. Larger sets, rare, in a plain set of keys.
+  struct TABLE {
+    std::vector<std::pair<uint64_t, uint64_t>> slots;
+    size_t used = 0;
+    std::unordered_set<std::string> large;
+  };
   std::mutex lock[SHARDS];
-  std::unordered_set<std::string> sets[SHARDS];
+  TABLE tables[SHARDS];
+
+  static bool pack(const std::string &key, uint64_t *lo, uint64_t *hi)
+  {
+    size_t n = key.size() / 2;
+    if (n > 9) return false;
+    *lo = *hi = 0;
+    for (size_t i = 0; i < n; i++) {
+      unsigned char a = static_cast<unsigned char>(key[2 * i]), b = static_cast<unsigned char>(key[2 * i + 1]);
+      uint64_t edit = uint64_t(a) | uint64_t(b) << 8;  // cell in bits 0..8, code above it: 13 bits
+      size_t bit = 13 * i;
+      if (bit < 64) {
+        *lo |= edit << bit;
+        if (bit + 13 > 64) *hi |= edit >> (64 - bit);
+      } else {
+        *hi |= edit << (bit - 64);
+      }
+    }
+    return true;
+  }
+  static uint64_t mix(uint64_t lo, uint64_t hi)
+  {
+    uint64_t h = (lo ^ (hi * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+  }
+  // Adds the slot's pair to a table with room, without a lookup.
+  static void place(std::vector<std::pair<uint64_t, uint64_t>> &slots, std::pair<uint64_t, uint64_t> k)
+  {
+    size_t mask = slots.size() - 1;
+    size_t at = (mix(k.first, k.second) >> 6) & mask;
+    while (slots[at].first | slots[at].second) at = (at + 1) & mask;
+    slots[at] = k;
+  }
+  // True when the set is new.
   bool insert(const std::string &key)
   {
-    size_t shard = std::hash<std::string>{}(key) % SHARDS;
+    uint64_t lo, hi;
+    if (!pack(key, &lo, &hi)) {
+      size_t shard = std::hash<std::string>{}(key) % SHARDS;
+      std::lock_guard<std::mutex> hold(lock[shard]);
+      return tables[shard].large.insert(key).second;
+    }
+    uint64_t h = mix(lo, hi);
+    size_t shard = h % SHARDS;
     std::lock_guard<std::mutex> hold(lock[shard]);
-    return sets[shard].insert(key).second;
+    TABLE &t = tables[shard];
+    if (t.slots.empty()) t.slots.assign(1024, {0, 0});
+    size_t mask = t.slots.size() - 1;
+    for (size_t at = (h >> 6) & mask;; at = (at + 1) & mask) {
+      auto &slot = t.slots[at];
+      if (slot.first == lo && slot.second == hi) return false;
+      if (!(slot.first | slot.second)) {
+        slot = {lo, hi};
+        break;
+      }
+    }
+    if (2 * ++t.used > t.slots.size()) {  // at most half full
+      std::vector<std::pair<uint64_t, uint64_t>> bigger(2 * t.slots.size(), {0, 0});
+      for (const auto &k : t.slots)
+        if (k.first | k.second) place(bigger, k);
+      t.slots.swap(bigger);
+    }
+    return true;
   }
   void clear()
   {
-    for (auto &set : sets) std::unordered_set<std::string>().swap(set);
+    for (TABLE &t : tables) {
+      std::vector<std::pair<uint64_t, uint64_t>>().swap(t.slots);
+      t.used = 0;
+      std::unordered_set<std::string>().swap(t.large);
+    }
   }
 };
 
@@ -393,22 +462,31 @@ static bool is_ball(int code)
 // that reads the edited cell the run is the parent's (the argument above), so a passive edit
 // starts from the parent's board at the start of that tick's cycle, and stops as soon as it is
 // back on the parent's track. Balls act from the first tick on and start from the beginning.
-static RUN_RESULT run_edit(const SEARCH &s, const unsigned char *grid, const EDIT &edit,
-                           const RECORDING *rec)
+static RUN_RESULT run_edit(const SEARCH &s, const std::vector<EDIT> &edits, const EDIT &edit, const RECORDING *rec,
+                           bool *refused)
 {
+  // From the start: the board as the editor makes it.
+  auto from_start = [&]() {
+    unsigned char grid[BOARD_CELLS];
+    *refused = !apply_clicks(s.level, edit_clicks(s.level, edits), grid, nullptr);
+    return *refused ? RUN_RESULT{} : run_grid(grid);
+  };
   int base = s.level->grid[edit.cell];
   if (!solver_restarts || !rec || is_ball(edit.code) || is_ball(base) || rec->first_read[edit.cell] <= 0)
-    return run_grid(grid);
+    return from_start();
+  // The last cycle start at or before the first tick that reads the cell.
   int t = rec->first_read[edit.cell];
-  const SNAPSHOT *snap = nullptr;
-  for (const SNAPSHOT &sn : rec->snapshots)
-    if (sn.tick <= t) snap = &sn;
-  if (!snap || snap->top[edit.cell] != base) return run_grid(grid);
-  GAME *game = game_from_snapshot(*snap);
-  if (!game) return run_grid(grid);
+  auto after = std::upper_bound(rec->snapshots.begin(), rec->snapshots.end(), t,
+                                [](int tick, const SNAPSHOT &sn) { return tick < sn.tick; });
+  if (after == rec->snapshots.begin()) return from_start();
+  const SNAPSHOT &snap = *(after - 1);
+  if (snap.top[edit.cell] != base) return from_start();
+  GAME *game = game_from_snapshot(snap);
+  if (!game) return from_start();
+  *refused = false;
   game->top[edit.cell] = (unsigned char)edit.code;
   if (edit.code == CELL_HOLE) game->n_holes++;
-  return run_solver_game(game, snap->tick, snap->read, nullptr, rec);
+  return run_solver_game(game, snap.tick, snap.read, nullptr, rec);
 }
 
 // Tries the set parent + edit, of the given total tiles.
@@ -439,9 +517,9 @@ static void try_set(SEARCH &s, const std::vector<EDIT> &parent, const int *paren
     s.timed_out = true;
     return;
   }
-  unsigned char grid[BOARD_CELLS];
-  if (!apply_clicks(s.level, edit_clicks(s.level, edits), grid, nullptr)) return;
-  RUN_RESULT r = run_edit(s, grid, edit, rec);
+  bool refused = false;
+  RUN_RESULT r = run_edit(s, edits, edit, rec, &refused);
+  if (refused) return;
   g->runs++;
   if (r.outcome == RUN_TOO_LONG) g->cut_runs++;
   if (r.outcome == RUN_SOLVED) {
