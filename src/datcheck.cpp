@@ -117,7 +117,7 @@ struct PIECE {
 // What the patterns ask of the player, for the bounds on pitch and on playing time below.
 struct SONG_USE {
   uint64_t channels;       // with an event anywhere
-  int highest_note;        // -1: none
+  int highest_note;        // a sample number alone plays at the channel's last note, at first C-0
   bool raises_pitch;       // a slide up or a vibrato, which can take the pitch to the player's limit
   bool arpeggio;
   unsigned fastest_speed;  // most ticks a row
@@ -239,7 +239,7 @@ struct PLAYABLE {
   unsigned number;
   uint32_t c5;  // as loaded
   unsigned vibrato_depth;
-  uint32_t shortest_loop;  // frames; 0: none
+  uint32_t shortest_loop;  // frames a turn; 0: none
 };
 
 // The lowest and highest rates the sample can be played at, in Hz.
@@ -263,7 +263,8 @@ constexpr double MAX_SONG_SECONDS = 3600;
 constexpr int EMPTY_PATTERN_ROWS = 64;
 constexpr int DUMB_NNA_VOICES = 192;  // notes that go on sounding after a new one, with instruments
 
-// The shortest of the sample's loops as the player loads them (a stereo sample's are halved).
+// The shortest of the sample's loops as the player loads them (a stereo sample's are halved), in
+// frames a turn.
 uint32_t shortest_loop(const unsigned char *s, unsigned sflags)
 {
   uint32_t shortest = 0;
@@ -273,7 +274,9 @@ uint32_t shortest_loop(const unsigned char *s, unsigned sflags)
     if (!(sflags & (k ? 32 : 16))) continue;
     uint32_t begin = le32(s + (k ? 0x40 : 0x34)) >> halve, end = le32(s + (k ? 0x44 : 0x38)) >> halve;
     if (begin >= end || end > length) continue;  // the player switches such a loop off
-    if (!shortest || end - begin < shortest) shortest = end - begin;
+    // A ping-pong loop turns twice a round.
+    uint32_t frames = sflags & (k ? 128 : 64) ? std::max(1u, (end - begin) / 2) : end - begin;
+    if (!shortest || frames < shortest) shortest = frames;
   }
   return shortest;
 }
@@ -311,7 +314,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   std::vector<PLAYABLE> playable;
   PITCH_SPREAD envelope = {0, 0};
   int keyboard_top = -1;  // the highest note an instrument's keyboard plays
-  SONG_USE use = {0, -1, false, false, 0, 255, 0, false};
+  SONG_USE use = {0, 0, false, false, 0, 255, 0, false};
   std::vector<double> pattern_plays(patterns, EMPTY_PATTERN_ROWS);  // rows, times their loops
   if (special & 1) {  // a song message, read in its place even when empty
     uint64_t at = le32(d + 0x38);
@@ -388,7 +391,7 @@ int check_module(CHECK *c, const unsigned char *d, size_t n)
   use.highest_note = std::max(use.highest_note, keyboard_top);
   double voices = __builtin_popcountll(use.channels) + (instruments > 0 ? DUMB_NNA_VOICES : 0);
   for (const PLAYABLE &p : playable) {
-    if (!p.shortest_loop || use.highest_note < 0) continue;
+    if (!p.shortest_loop) continue;
     double per_second = voices * p.c5 * exp2(highest_units(use, p, envelope) / PITCH_UNITS_PER_OCTAVE) / p.shortest_loop;
     if (per_second > MAX_LOOPS_PER_SECOND || per_second * seconds > MAX_LOOPS_PER_SONG)
       return fail(c, "music: sample %u loops too fast to render", p.number);

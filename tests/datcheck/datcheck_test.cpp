@@ -474,6 +474,8 @@ TEST_F(DatcheckTest, ModulesThatTakeTooLongToRenderFail)
     // A fuzzer's find: 11 s to load.
     {"one-frame loop at 12000 Hz slid up over 64 rows at speed 255", module("one-frame-loop-slid-up-at-speed-255"),
      "sample 1 loops too fast"},
+    {"the same without a note, slid up from C-0", module("one-frame-loop-slid-up-without-a-note"),
+     "sample 1 loops too fast"},
     {"255 orders of 256 rows at speed 255 and tempo 32", module("long-song"), "too long"},
     {"one order of the same", [&] {
        BYTES m = module("long-song");

@@ -191,6 +191,11 @@ def module_seeds():
     # Fast samples: a step past the int's range runs the resampler backwards for good.
     write("module", "slide-up-from-900000-hz", module(samples=((1 | 16, 100, 1),), c5=900000,
                                                       patterns=((200, slide_up_rows(200, 0xFF)),)))
+    # Like the fuzzer's slow find, without a note: a sample number alone starts the sample at C-0,
+    # and slides up (F DF) take it to the player's limit within a row.
+    rows = bytes([0x81, 10, 1, 6, 0xDF, 0]) + bytes([0x81, 8, 6, 0xDF, 0]) * 63
+    write("module", "one-frame-loop-slid-up-without-a-note", module(samples=((1 | 16, 1, 1),), c5=12000, speed=255,
+                                                                    patterns=((64, rows),)))
     # Long songs: the loader plays the song through once, up to where it repeats.
     write("module", "long-song", module(orders=(0,) * 255 + (255,), speed=255,
                                         patterns=((256, bytes([0x81, 3, 60, 1, 0]) + bytes(255)),)))

@@ -55,8 +55,9 @@ case "$mode" in
     status=0
     wait || status=$?
     for t in "${targets[@]}"; do
-      runs=$(grep -aE '^stat::number_of_executed_units' "$build/$t.log" | tail -1 | grep -oE '[0-9]+$')
-      took=$(grep -aE '^Done [0-9]+ runs in [0-9]+ second' "$build/$t.log" | tail -1 | grep -oE '[0-9]+ second')
+      # A target stopped by a finding prints no "Done" line.
+      runs=$(grep -aE '^stat::number_of_executed_units' "$build/$t.log" | tail -1 | grep -oE '[0-9]+$' || true)
+      took=$(grep -aE '^Done [0-9]+ runs in [0-9]+ second' "$build/$t.log" | tail -1 | grep -oE '[0-9]+ second' || true)
       echo "fuzz: $t: ${runs:-?} runs in ${took:-? second}s"
     done
     # Crashes, leaks, timeouts and slow inputs alike: each is a finding to fix and keep as a seed.
