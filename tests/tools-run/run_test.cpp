@@ -36,7 +36,8 @@ std::string temp_path(const char *what)
   std::string name = std::string(t->test_suite_name()) + "." + t->name();
   for (char &c : name)
     if (c == '/') c = '_';
-  return testing::TempDir() + "orvane_run_" + name + "_" + what;
+  // In the build tree, not the shared temp directory: two build trees may run the same test at once.
+  return std::string(SCRATCH_DIR) + "/orvane_run_" + name + "_" + what;
 }
 
 RESULT run_tool(const std::vector<std::string> &args)
@@ -231,7 +232,7 @@ TEST(RunTool, MissingAndEmptyFiles)
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("no level file"), std::string::npos);
 
-  RESULT missing = run_tool({"run", testing::TempDir() + "no_such_levels.txt"});
+  RESULT missing = run_tool({"run", std::string(SCRATCH_DIR) + "/no_such_levels.txt"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("unable to load any levels"), std::string::npos);
 
