@@ -102,6 +102,28 @@ protected:
     objs = split(real);
     ASSERT_EQ(objs.size(), (size_t)DAT_COUNT);
   }
+  // The real file with its music replaced by each case's module: refused with the reason given,
+  // or accepted where the reason is null.
+  struct MODULE_CASE {
+    const char *name;
+    BYTES module;
+    const char *reason;
+  };
+  template <size_t N> void expect_module_verdicts(const MODULE_CASE (&cases)[N])
+  {
+    for (const MODULE_CASE &c : cases) {
+      ASSERT_GT(c.module.size(), 0xC0u) << c.name;
+      std::vector<OBJ> o = objs;
+      o[DAT_MUSIC].body = c.module;
+      RESULT r = check(join(o));
+      if (!c.reason) {
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.why;
+        continue;
+      }
+      EXPECT_NE(r.status, 0) << c.name;
+      EXPECT_NE(r.why.find(c.reason), std::string::npos) << c.name << ": " << r.why;
+    }
+  }
   BYTES real;
   std::vector<OBJ> objs;
 };
@@ -402,11 +424,7 @@ TEST_F(DatcheckTest, ModulesThatCanPlayTooSlowlyOrTooFastFail)
     m[e + 10] = 10;
     return m;
   };
-  struct CASE {
-    const char *name;
-    BYTES module;
-    const char *reason;  // nullptr: accepted
-  } cases[] = {
+  const MODULE_CASE cases[] = {
     {"8-frame loop at 15 Hz, played at C-0", module("slow-loop-at-c-0"), "sample 1 can play too slowly"},
     {"C-5 rate 2, played at C-0", module("c5-rate-2-at-c-0"), "sample 1 can play too slowly"},
     {"stereo at C-5 rate 1, which loads as 0", module("stereo-c5-rate-1"), "sample 1 can play too slowly"},
@@ -445,32 +463,15 @@ TEST_F(DatcheckTest, ModulesThatCanPlayTooSlowlyOrTooFastFail)
     {"Amiga slides: slide down from C-5 at 8363 Hz", module("amiga-slide-down"), "Amiga slides"},
     {"Amiga slides: C-0 at C-5 rate 100", module("amiga-note-c-0"), "Amiga slides"},
   };
-  for (const CASE &c : cases) {
-    ASSERT_GT(c.module.size(), 0xC0u) << c.name;
-    std::vector<OBJ> o = objs;
-    o[DAT_MUSIC].body = c.module;
-    RESULT r = check(join(o));
-    if (!c.reason) {
-      EXPECT_EQ(r.status, 0) << c.name << ": " << r.why;
-      continue;
-    }
-    EXPECT_NE(r.status, 0) << c.name;
-    EXPECT_NE(r.why.find(c.reason), std::string::npos) << c.name << ": " << r.why;
-  }
+  expect_module_verdicts(cases);
 }
 
-// The check requires of each object the type that the game uses it as: drawn, played, started as
-// the music, set as the palette.
 // The loader plays the song through once, silently, up to where it first repeats; the resampler
 // steps through a loop once per repetition. Modules that would keep it busy for long are refused.
 TEST_F(DatcheckTest, ModulesThatTakeTooLongToRenderFail)
 {
   auto module = [](const char *name) { return read_file((std::string(FUZZ_CORPUS "/module/") + name).c_str()); };
-  struct CASE {
-    const char *name;
-    BYTES module;
-    const char *reason;  // nullptr: accepted
-  } cases[] = {
+  const MODULE_CASE cases[] = {
     // A fuzzer's find: 11 s to load.
     {"one-frame loop at 12000 Hz slid up over 64 rows at speed 255", module("one-frame-loop-slid-up-at-speed-255"),
      "sample 1 loops too fast"},
@@ -492,20 +493,11 @@ TEST_F(DatcheckTest, ModulesThatTakeTooLongToRenderFail)
        return m;
      }(), nullptr},
   };
-  for (const CASE &c : cases) {
-    ASSERT_GT(c.module.size(), 0xC0u) << c.name;
-    std::vector<OBJ> o = objs;
-    o[DAT_MUSIC].body = c.module;
-    RESULT r = check(join(o));
-    if (!c.reason) {
-      EXPECT_EQ(r.status, 0) << c.name << ": " << r.why;
-      continue;
-    }
-    EXPECT_NE(r.status, 0) << c.name;
-    EXPECT_NE(r.why.find(c.reason), std::string::npos) << c.name << ": " << r.why;
-  }
+  expect_module_verdicts(cases);
 }
 
+// The check requires of each object the type that the game uses it as: drawn, played, started as
+// the music, set as the palette.
 TEST(DatcheckTypes, EachObjectHasTheTypeTheGameUsesItAs)
 {
   auto id = [](const char *s) { return (unsigned)s[0] << 24 | s[1] << 16 | s[2] << 8 | s[3]; };
