@@ -1,6 +1,6 @@
 #!/bin/sh
 # The board rules reach a cell only through their recording accessors: a rule added to
-# src/propag.cpp that reads the cell arrays directly must not compile.
+# src/rules/propag.cpp that reads the cell arrays directly must not compile.
 #   direct_access.sh CXX SOURCE_DIR
 set -u
 cxx=$1

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 #include "art.h"
-#include "../../src/digits.h"
-#include "../../src/datids.h"
+#include "../../src/present/digits.h"
+#include "../../src/rules/datids.h"
 
 // ---------------------------------------------------------------- palette
 

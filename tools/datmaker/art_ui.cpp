@@ -3,7 +3,7 @@
 #include <cstring>
 #include <cstdlib>
 #include "art.h"
-#include "../../src/datids.h"
+#include "../../src/rules/datids.h"
 
 // A bevelled plate with clipped corners: dark rim, lit top and left edge, shaded bottom and right,
 // a soft vertical gradient between.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include "datmaker.h"
 #include "synth.h"
-#include "../../src/datids.h"
-#include "../../src/sound.h"
+#include "../../src/rules/datids.h"
+#include "../../src/rules/sound.h"
 
 static const int RATE = 44100;
 // The tile-selection tone is stored at the rate that tile kind 0 plays it, so its own pitch is

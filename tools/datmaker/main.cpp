@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include "datmaker.h"
-#include "../../src/datids.h"
+#include "../../src/rules/datids.h"
 
 bool write_contact_sheet(const char *path);
 

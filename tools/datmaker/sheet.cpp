@@ -4,7 +4,7 @@
 #include <string>
 #include "art.h"
 #include "image.h"
-#include "../../src/datids.h"
+#include "../../src/rules/datids.h"
 
 struct RGB_IMAGE {
   int w, h;
