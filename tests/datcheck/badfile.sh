@@ -41,9 +41,10 @@ status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
 [ -f "$tmp/message" ] || fail "no message shown"
 [ "$(cat "$tmp/message"; echo x)" = "${want}x" ] || fail "wrong message"
-# The reason goes to stderr, beside the message box.
+# The reason goes to stderr, beside the message box, for a missing file as for a damaged one.
 case "$case_name" in
-  intact | missing) ;;
+  intact) ;;
+  missing) grep -q '^orvane: orvane.dat: cannot be opened$' "$tmp/err" || fail "no reason on stderr" ;;
   *) grep -q '^orvane: orvane.dat: ..' "$tmp/err" || fail "no reason on stderr" ;;
 esac
 exit 0

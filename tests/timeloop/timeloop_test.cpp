@@ -178,4 +178,58 @@ TEST(TimeLoop, SpeedChangeOutsideTheLoopInstallsNothing)
   EXPECT_EQ(joined, "I23863 D0 Y U0 R");
 }
 
+// A shell without a timer thread sets the real tick count from its own clock and runs one pass
+// per animation frame: the frame first, then exactly the steps due by that count, never a wait.
+TEST(TimeLoop, PassesDrivenByAClockOfTheShell)
+{
+  struct {
+    const char *name;
+    std::vector<int> clock;  // the real tick count set before each pass
+    int end_at_step;
+    const char *expected;
+    int last_result;
+  } table[] = {
+      {"no tick due: a frame alone", {0, 0, 1}, 9, "I23863 D0 D0 D0 U0", 0},
+      {"a burst of due ticks runs before the next frame", {2, 2, 5}, 9, "I23863 D0 U0 U1 D2 D2 U2 U3 U4", 0},
+      {"the ending step removes the handler, the rest of the due ticks are left", {6}, 2, "I23863 D0 U0 U1 U2 R", 1},
+  };
+  for (auto &t : table) {
+    fake = FAKE{};
+    set_timer_hooks(&HOOKS);
+    SCRIPT s;
+    s.end_at_step = t.end_at_step;
+    timeloop_begin(SPEED_NORMAL);
+    EXPECT_EQ(timeloop_true_time(), 0) << t.name;
+    int result = 0;
+    for (int ticks : t.clock) {
+      timeloop_set_true_time(ticks);
+      result = timeloop_step(draw, update, &s, false);
+      if (result) break;
+    }
+    set_timer_hooks(nullptr);
+    std::string joined;
+    for (const std::string &e : fake.log) joined += (joined.empty() ? "" : " ") + e;
+    EXPECT_EQ(joined, t.expected) << t.name;
+    EXPECT_EQ(result, t.last_result) << t.name;
+    if (!result) {
+      EXPECT_EQ(logic_time, t.clock.back()) << t.name;
+    }
+  }
+}
+
+TEST(TimeLoop, ReportsItsRateForAShellsClock)
+{
+  fake = FAKE{};
+  set_timer_hooks(&HOOKS);
+  SCRIPT s;
+  s.end_at_step = 1;
+  s.speed_change_step = 0;
+  timeloop_begin(SPEED_NORMAL);
+  EXPECT_EQ(timeloop_current_speed(), SPEED_NORMAL);
+  timeloop_set_true_time(1);
+  timeloop_step(draw, update, &s, false);
+  EXPECT_EQ(timeloop_current_speed(), SPEED_FAST);
+  set_timer_hooks(nullptr);
+}
+
 }  // namespace

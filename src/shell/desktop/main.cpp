@@ -57,7 +57,7 @@ static bool open_game(int driver, const char *level_file, LEVEL **levels, int *n
 
   char why[256];
   if (!load_media(DATA_FILE, why, sizeof why)) {
-    if (why[0]) fprintf(stderr, "orvane: %s: %s\n", DATA_FILE, why);
+    fprintf(stderr, "orvane: %s: %s\n", DATA_FILE, why[0] ? why : "cannot be opened");
     allegro_message("Unable to load %s\n", DATA_FILE);
     return false;
   }
