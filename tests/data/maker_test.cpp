@@ -1,5 +1,6 @@
 // The data-file maker: the same bytes on every run, and a clean refusal of a bad command line.
 #include <gtest/gtest.h>
+#include "scratch_dir.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,7 +26,7 @@ int run(const std::string &args)
 
 TEST(Maker, TwoRunsGiveTheSameBytesAsTheBuild)
 {
-  std::string a = std::string(SCRATCH_DIR) + "/repro_a.dat", b = std::string(SCRATCH_DIR) + "/repro_b.dat";
+  std::string a = scratch_path("repro_a.dat"), b = scratch_path("repro_b.dat");
   ASSERT_EQ(run("'" + a + "'"), 0);
   ASSERT_EQ(run("'" + b + "'"), 0);
   std::vector<char> da = read_all(a), db = read_all(b), built = read_all(ORVANE_DAT);
@@ -38,7 +39,7 @@ TEST(Maker, TwoRunsGiveTheSameBytesAsTheBuild)
 
 TEST(Maker, WritesAContactSheet)
 {
-  std::string dat = std::string(SCRATCH_DIR) + "/sheet.dat", png = std::string(SCRATCH_DIR) + "/sheet.png";
+  std::string dat = scratch_path("sheet.dat"), png = scratch_path("sheet.png");
   ASSERT_EQ(run("'" + dat + "' --sheet '" + png + "'"), 0);
   std::vector<char> p = read_all(png);
   ASSERT_GT(p.size(), 8u);
@@ -49,7 +50,7 @@ TEST(Maker, WritesAContactSheet)
 
 TEST(Maker, RefusesBadCommandLines)
 {
-  std::string out = std::string(SCRATCH_DIR) + "/bad.dat";
+  std::string out = scratch_path("bad.dat");
   struct CASE { std::string args; int status; };
   const CASE cases[] = {
     {"", 2},

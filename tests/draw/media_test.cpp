@@ -1,5 +1,6 @@
 // The media's bring-up: a data file that cannot be used leaves the one in use as it was.
 #include "draw_fixture.h"
+#include "scratch_dir.h"
 
 #include <cstdio>
 #include <fstream>
@@ -10,7 +11,7 @@ namespace {
 
 std::string scratch(const char *name, const std::string &bytes)
 {
-  std::string path = testing::TempDir() + name;
+  std::string path = scratch_path(name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
@@ -25,7 +26,7 @@ TEST(Media, AFileThatCannotBeUsedLeavesTheLoadedOneAndSaysWhy)
     std::string path;
     bool reason;
   } cases[] = {
-    {"no file", testing::TempDir() + "orvane-none.dat", false},
+    {"no file", scratch_path("none.dat"), false},
     {"empty", scratch("orvane-empty.dat", ""), true},
     {"cut short", scratch("orvane-cut.dat", real.substr(0, 5000)), true},
     {"not a data file", scratch("orvane-text.dat", "####################\n"), true},

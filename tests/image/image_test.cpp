@@ -4,6 +4,7 @@
 #include "image_decode.h"
 
 #include <gtest/gtest.h>
+#include "scratch_dir.h"
 
 #include <cstdio>
 #include <functional>
@@ -13,7 +14,7 @@
 
 static std::string scratch(const std::string &name)
 {
-  return std::string(SCRATCH_DIR) + "/" + name;
+  return scratch_path(name);
 }
 
 static bool exists(const std::string &path)

@@ -104,7 +104,7 @@ std::string own(const std::string &name)
 
 std::string own_path(const std::string &name)
 {
-  return std::string(SCRATCH_DIR) + "/" + own(name);
+  return scratch_path(own(name));
 }
 
 bool exists(const std::string &path)
@@ -332,9 +332,9 @@ TEST(Show, RefusesWhatItCannotDrawAndLeavesNoFile)
     {"a refused placement", {"show", file, "--place", "0,3,#", "--gif", out}, 2},
     {"stock used up", {"show", file, "--place", "8,5,%", "--gif", out}, 2},
     {"a run that never ends", {"show", file, "--level", "2", "--gif", out}, 2},
-    {"no data file", {"show", file, "--dat", std::string(SCRATCH_DIR) + "/none.dat", "--gif", out}, 1},
+    {"no data file", {"show", file, "--dat", scratch_path("none.dat"), "--gif", out}, 1},
     {"a damaged data file", {"show", file, "--dat", file, "--png", png}, 1},
-    {"nowhere to write", {"show", file, "--dat", ORVANE_DAT, "--gif", std::string(SCRATCH_DIR) + "/no/dir.gif"}, 1},
+    {"nowhere to write", {"show", file, "--dat", ORVANE_DAT, "--gif", scratch_path("no/dir.gif")}, 1},
   };
   for (const CASE &c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "levels.h"
+#include "scratch_dir.h"
 
 struct TOOL_OUTPUT {
   int status;          // exit status, -1 when it did not exit normally
@@ -60,7 +61,7 @@ inline void expect_usage_errors(const std::vector<std::vector<std::string>> &lin
 
 inline std::string scratch_file(const std::string &name, const std::string &text)
 {
-  std::string path = std::string(SCRATCH_DIR) + "/" + name;
+  std::string path = scratch_path(name);
   FILE *f = fopen(path.c_str(), "wb");
   if (f) {
     fwrite(text.data(), 1, text.size(), f);

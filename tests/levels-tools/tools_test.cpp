@@ -131,7 +131,7 @@ TEST(Solver, CommandLineErrors)
     {"solve", file, "--time-limit", "soon"},
     {"solve", file, "--frobnicate"},
     {"solve", file, file},
-    {"solve", std::string(SCRATCH_DIR) + "/no-such-file.txt"},
+    {"solve", scratch_path("no-such-file.txt")},
   };
   expect_usage_errors(bad);
   TOOL_OUTPUT ok = run_tool({"solve", file, "--level", "1", "--max-tiles", "1", "--time-limit", "5"});
@@ -298,10 +298,10 @@ TEST(Check, SolvedAsLoadedAndUnreadableFile)
   EXPECT_NE(r.out.find(":1:1: level 1: solved as loaded, at tick 129, without any tile\n"), std::string::npos)
       << r.out;
 
-  TOOL_OUTPUT missing = run_tool({"check", std::string(SCRATCH_DIR) + "/no-such-file.txt"});
+  TOOL_OUTPUT missing = run_tool({"check", scratch_path("no-such-file.txt")});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "levels: 0\n");
-  TOOL_OUTPUT directory = run_tool({"check", SCRATCH_DIR});
+  TOOL_OUTPUT directory = run_tool({"check", scratch_dir()});
   EXPECT_EQ(directory.status, 2);
   EXPECT_EQ(directory.out, "levels: 0\n");
   EXPECT_EQ(run_tool({"check"}).status, 2);

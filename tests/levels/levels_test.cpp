@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "levels.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ TEST(LevelFile, DroppedLevelIsShownInThePartialInfo)
 
 class LevelFileOnDisk : public testing::Test {
  protected:
-  std::string path = testing::TempDir() + "orvane_levels_test.txt";
+  std::string path = scratch_path("levels.txt");
   void write(const std::string &text)
   {
     FILE *f = fopen(path.c_str(), "w");
@@ -300,7 +301,6 @@ class LevelFileOnDisk : public testing::Test {
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
   }
-  void TearDown() override { remove(path.c_str()); }
 };
 
 TEST_F(LevelFileOnDisk, LoadsInFileOrder)
@@ -324,7 +324,7 @@ TEST_F(LevelFileOnDisk, FileThatCannotBeOpenedGivesNoLevel)
   EXPECT_EQ(load_levels((path + ".missing").c_str(), &count), nullptr);
   EXPECT_EQ(count, 0);
   count = -1;
-  EXPECT_EQ(load_levels(testing::TempDir().c_str(), &count), nullptr);  // a directory
+  EXPECT_EQ(load_levels(scratch_dir().c_str(), &count), nullptr);  // a directory
   EXPECT_EQ(count, 0);
 }
 

@@ -1,5 +1,6 @@
 // orvane-levels run: outcomes, placements, refusals, command-line errors and the trace format.
 #include <gtest/gtest.h>
+#include "scratch_dir.h"
 #include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
@@ -29,15 +30,10 @@ std::string read_file(const std::string &path)
   return ss.str();
 }
 
-// A file name of the running test's own, so that tests may run side by side.
+// A file of the running test's own scratch directory.
 std::string temp_path(const char *what)
 {
-  const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(t->test_suite_name()) + "." + t->name();
-  for (char &c : name)
-    if (c == '/') c = '_';
-  // In the build tree, not the shared temp directory: two build trees may run the same test at once.
-  return std::string(SCRATCH_DIR) + "/orvane_run_" + name + "_" + what;
+  return scratch_path(what);
 }
 
 RESULT run_tool(const std::vector<std::string> &args)
@@ -232,7 +228,7 @@ TEST(RunTool, MissingAndEmptyFiles)
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("no level file"), std::string::npos);
 
-  RESULT missing = run_tool({"run", std::string(SCRATCH_DIR) + "/no_such_levels.txt"});
+  RESULT missing = run_tool({"run", scratch_path("no_such_levels.txt")});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("unable to load any levels"), std::string::npos);
 
