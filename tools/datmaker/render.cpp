@@ -9,11 +9,9 @@
 #include <vector>
 #include "datcheck.h"
 #include "datids.h"
+#include "music.h"
 #include "sound.h"
 #include "synth.h"
-
-static const int MUSIC_RATE = 44100;
-static const float MUSIC_VOLUME = 0.5f;   // what the game asks of the player
 
 static const char *const SOUND_NAMES[] = {
   "start", "launch", "bounce", "drop", "click", "deflect", "explosion", "solved", "failed", "tone",
@@ -109,17 +107,18 @@ int main(int argc, char **argv)
   DATAFILE *dat = load_datafile(dat_path.c_str());
   if (!dat) return fail("cannot load", dat_path);
   DUH *duh = (DUH *)dat[DAT_MUSIC].dat;
-  DUH_SIGRENDERER *sr = duh_start_sigrenderer(duh, 0, 2, 0);
+  DUH_SIGRENDERER *sr = duh_start_sigrenderer(duh, 0, MUSIC_CHANNELS, 0);
   if (!sr) return fail("cannot play the music of", dat_path);
   long frames = (long)(seconds * MUSIC_RATE);
-  std::vector<short> pcm(2 * frames);
+  std::vector<short> pcm(MUSIC_CHANNELS * frames);
   long done = 0;
   while (done < frames) {
-    long n = duh_render(sr, 16, 0, MUSIC_VOLUME, 65536.0f / MUSIC_RATE, std::min(4096L, frames - done), &pcm[2 * done]);
+    long n = duh_render(sr, 16, 0, MUSIC_VOLUME, 65536.0f / MUSIC_RATE, std::min((long)MUSIC_BUFFER_FRAMES, frames - done),
+                        &pcm[MUSIC_CHANNELS * done]);
     if (n <= 0) break;
     done += n;
   }
-  pcm.resize(2 * done);
+  pcm.resize(MUSIC_CHANNELS * done);
   duh_end_sigrenderer(sr);
   if (!write_wav(out + "/music.wav", pcm, 2, MUSIC_RATE)) return fail("cannot write", out + "/music.wav");
   double lp, lr, rp, rr;

@@ -12,6 +12,7 @@
 #include "layout.h"
 #include "media.h"
 #include "levels.h"
+#include "music.h"
 #include "platform.h"
 #include "play.h"
 #include "status.h"
@@ -89,7 +90,8 @@ static bool open_game(int driver, const char *level_file, LEVEL **levels, int *n
 // Level 1, the music, the loop until the player quits.
 static void play(PLAY_STATE *ps)
 {
-  if (sound_enabled) adp = al_start_duh((DUH *)dat[DAT_MUSIC].dat, 2, 0, 0.5f, 4096, 44100);
+  if (sound_enabled) adp = al_start_duh((DUH *)dat[DAT_MUSIC].dat, MUSIC_CHANNELS, 0, MUSIC_VOLUME, MUSIC_BUFFER_FRAMES,
+                                         MUSIC_RATE);
   timeloop(draw_callback, update_callback, ps, SPEED_NORMAL);
   al_stop_duh(adp);
   adp = nullptr;
