@@ -215,8 +215,8 @@ int update_the_game(PLAY_STATE *ps)
   if (ps->game) {
     propagate_game(ps->game);
     if (!(ps->flags & PLAY_SOLVED)) {
-      // Solved is tested first: a last ball that fills the last hole solves the run.
-      if (ps->game->n_holes == 0) {
+      GAME_OUTCOME outcome = game_outcome(ps->game);
+      if (outcome == GAME_SOLVED) {
         play_sound(DAT_SND_SOLVED, VOLUME_SOLVED, 128);
         ps->flags |= PLAY_SOLVED;
         if (ps->level_number < ps->n_levels) {
@@ -225,7 +225,7 @@ int update_the_game(PLAY_STATE *ps)
           ps->flags |= PLAY_CREDITS;
           ps->credits_scroll = 0;
         }
-      } else if (!(ps->flags & PLAY_FAILED) && ps->game->n_balls == 0) {
+      } else if (outcome == GAME_FAILED && !(ps->flags & PLAY_FAILED)) {
         play_sound(DAT_SND_FAILED, VOLUME_FAILED, 128);
         ps->flags |= PLAY_FAILED;
       }

@@ -48,7 +48,24 @@ struct GAME {
   int n_holes;
 };
 
+// A ball as a tile: one that a level or the editor puts down, ready to roll (held balls are not).
+inline bool is_ball_tile(int code)
+{
+  return code >= CELL_BALL_LEFT && code <= CELL_BALL_DOWN;
+}
+
 GAME *create_game(const unsigned char *grid);
+// The same board in a record of its own, balls in the air included; NULL when out of memory.
+GAME *copy_game(const GAME *game);
 void destroy_game(GAME *game);
+
+enum GAME_OUTCOME {
+  GAME_GOING,
+  GAME_SOLVED,  // no hole left; tested first: a last ball into the last hole solves
+  GAME_FAILED   // holes left and no ball
+};
+
+// How the board stands after a tick: the one rule of when a run is over.
+GAME_OUTCOME game_outcome(const GAME *game);
 
 #endif

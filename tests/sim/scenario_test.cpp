@@ -1,6 +1,7 @@
 // Board scenarios: small boards run tick by tick, checked for cells, counters, balls in the air and sounds.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include "datids.h"
 #include "game.h"
@@ -445,6 +446,54 @@ TEST(DestroyGame, FreesBallsInTheAir)
   EXPECT_EQ(count_flying(g), 3);
   destroy_game(g);
   destroy_game(nullptr);
+}
+
+TEST(CopyGame, GoesOnAsTheOriginalWithItsOwnBallsInTheAir)
+{
+  // Copied after the first launches, with three balls in the air, then run on side by side.
+  std::vector<unsigned char> grid = walled_grid({"r^..o", "", "r^.\\.", "...o", "r^*..o"});
+  GAME *g = create_game(grid.data());
+  for (int t = 0; t < 17; t++) propagate_game(g);
+  ASSERT_EQ(count_flying(g), 3);
+  GAME *copy = copy_game(g);
+  ASSERT_NE(copy, nullptr);
+  for (const FLYING_BALL *a = g->flying, *b = copy->flying; a; a = a->next, b = b->next) EXPECT_NE(a, b);
+  for (int t = 0; t < 400; t++) {
+    propagate_game(g);
+    propagate_game(copy);
+    ASSERT_EQ(memcmp(g->top, copy->top, BOARD_CELLS), 0) << "tick " << t;
+    ASSERT_EQ(memcmp(g->under, copy->under, BOARD_CELLS), 0) << "tick " << t;
+    ASSERT_EQ(flying_text(g), flying_text(copy)) << "tick " << t;
+    ASSERT_EQ(g->phase, copy->phase);
+    ASSERT_EQ(g->n_balls, copy->n_balls);
+    ASSERT_EQ(g->n_holes, copy->n_holes);
+  }
+  // The original gone, the copy still runs (the sanitized build sees any shared node).
+  destroy_game(g);
+  for (int t = 0; t < 32; t++) propagate_game(copy);
+  destroy_game(copy);
+}
+
+TEST(GameOutcome, SolvedWhenNoHoleIsLeftEvenWithoutBalls)
+{
+  struct {
+    const char *name;
+    std::vector<std::string> rows;
+    GAME_OUTCOME outcome;
+  } cases[] = {
+    {"a ball and a hole", {"r.o"}, GAME_GOING},
+    {"more balls than holes", {"r.o", "l"}, GAME_GOING},
+    {"a hole and no ball", {"o"}, GAME_FAILED},
+    {"no hole and no ball", {"#"}, GAME_SOLVED},
+    {"a ball and no hole", {"r"}, GAME_SOLVED},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> grid = walled_grid(c.rows);
+    GAME *g = create_game(grid.data());
+    EXPECT_EQ(game_outcome(g), c.outcome);
+    destroy_game(g);
+  }
 }
 
 }  // namespace

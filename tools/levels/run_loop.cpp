@@ -134,8 +134,9 @@ RUN_END run_game(GAME *game, int first_tick, const RUN_OPTIONS &o)
     r.last = tick;
     if (decided) continue;
     r.tick = tick;
-    if (game->n_holes == 0 || game->n_balls == 0) {
-      r.outcome = game->n_holes == 0 ? RUN_SOLVED : RUN_FAILED;
+    GAME_OUTCOME outcome = game_outcome(game);
+    if (outcome != GAME_GOING) {
+      r.outcome = outcome == GAME_SOLVED ? RUN_SOLVED : RUN_FAILED;
       decided = true;
       if (fixed) continue;
       return r;

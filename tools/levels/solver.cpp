@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -16,13 +17,14 @@
 
 // ---- Running a board -------------------------------------------------------------------------
 
+struct GAME_FREE {
+  void operator()(GAME *game) const { destroy_game(game); }
+};
+
 // The board at the start of a cycle, and what had been read by then.
 struct SNAPSHOT {
   int tick;  // the tick about to run
-  unsigned char top[BOARD_CELLS], under[BOARD_CELLS];
-  std::vector<FLYING_BALL> flying;  // in list order
-  unsigned char phase;
-  int n_balls, n_holes;
+  std::unique_ptr<GAME, GAME_FREE> game;
   CELL_SET read;
 };
 
@@ -38,46 +40,6 @@ struct RECORDING {
   CELL_SET read;
 };
 
-static void take_snapshot(const GAME *game, int tick, const CELL_SET &read, SNAPSHOT *snap)
-{
-  snap->tick = tick;
-  memcpy(snap->top, game->top, BOARD_CELLS);
-  memcpy(snap->under, game->under, BOARD_CELLS);
-  snap->flying.clear();
-  for (const FLYING_BALL *b = game->flying; b; b = b->next) snap->flying.push_back(*b);
-  snap->phase = game->phase;
-  snap->n_balls = game->n_balls;
-  snap->n_holes = game->n_holes;
-  snap->read = read;
-}
-
-// A GAME as create_game makes one (the same allocator, so destroy_game frees it), in a
-// snapshot's state.
-static GAME *game_from_snapshot(const SNAPSHOT &snap)
-{
-  GAME *game = static_cast<GAME *>(malloc(sizeof(GAME)));
-  if (!game) return nullptr;
-  memcpy(game->top, snap.top, BOARD_CELLS);
-  memcpy(game->under, snap.under, BOARD_CELLS);
-  game->phase = snap.phase;
-  game->n_balls = snap.n_balls;
-  game->n_holes = snap.n_holes;
-  game->flying = nullptr;
-  FLYING_BALL **link = &game->flying;
-  for (const FLYING_BALL &b : snap.flying) {
-    FLYING_BALL *node = static_cast<FLYING_BALL *>(malloc(sizeof(FLYING_BALL)));
-    if (!node) {
-      destroy_game(game);
-      return nullptr;
-    }
-    *node = b;
-    node->next = nullptr;
-    *link = node;
-    link = &node->next;
-  }
-  return game;
-}
-
 // What a solver run keeps while it goes.
 struct WATCH {
   CELL_SET read;             // the rules' own record of what they looked at
@@ -91,8 +53,9 @@ static void before_tick(void *context, int tick, const GAME *game)
 {
   WATCH *w = static_cast<WATCH *>(context);
   if (w->rec && game->phase == 0) {
-    w->rec->snapshots.emplace_back();
-    take_snapshot(game, tick, w->read, &w->rec->snapshots.back());
+    // A snapshot that cannot be made is left out: a child then starts from an earlier one.
+    std::unique_ptr<GAME, GAME_FREE> copy(copy_game(game));
+    if (copy) w->rec->snapshots.push_back({tick, std::move(copy), w->read});
   }
 }
 
@@ -453,11 +416,6 @@ static double elapsed(const SEARCH &s)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
 }
 
-static bool is_ball(int code)
-{
-  return code >= CELL_BALL_LEFT && code <= CELL_BALL_DOWN;
-}
-
 // Runs the grid of a set made of the recorded parent and one more edit. Up to the first tick
 // that reads the edited cell the run is the parent's (the argument above), so a passive edit
 // starts from the parent's board at the start of that tick's cycle, and stops as soon as it is
@@ -472,7 +430,7 @@ static RUN_RESULT run_edit(const SEARCH &s, const std::vector<EDIT> &edits, cons
     return *refused ? RUN_RESULT{} : run_grid(grid);
   };
   int base = s.level->grid[edit.cell];
-  if (!solver_restarts || !rec || is_ball(edit.code) || is_ball(base) || rec->first_read[edit.cell] <= 0)
+  if (!solver_restarts || !rec || is_ball_tile(edit.code) || is_ball_tile(base) || rec->first_read[edit.cell] <= 0)
     return from_start();
   // The last cycle start at or before the first tick that reads the cell.
   int t = rec->first_read[edit.cell];
@@ -480,8 +438,8 @@ static RUN_RESULT run_edit(const SEARCH &s, const std::vector<EDIT> &edits, cons
                                 [](int tick, const SNAPSHOT &sn) { return tick < sn.tick; });
   if (after == rec->snapshots.begin()) return from_start();
   const SNAPSHOT &snap = *(after - 1);
-  if (snap.top[edit.cell] != base) return from_start();
-  GAME *game = game_from_snapshot(snap);
+  if (snap.game->top[edit.cell] != base) return from_start();
+  GAME *game = copy_game(snap.game.get());
   if (!game) return from_start();
   *refused = false;
   game->top[edit.cell] = (unsigned char)edit.code;
