@@ -28,6 +28,8 @@ void init_play_state(PLAY_STATE *ps, LEVEL *first, int n_levels)
   ps->flags = 0;
   ps->prev_mouse_b = -1;  // every button counts as already down: a button held at the start is no click
   ps->credits_scroll = 0;
+  ps->pointer_x = 0;
+  ps->pointer_y = 0;
   init_level(ps);
 }
 
@@ -211,6 +213,8 @@ int update_the_game(PLAY_STATE *ps)
 {
   int mouse_x = 0, mouse_y = 0, mouse_b = 0;
   if (input_hooks.mouse) input_hooks.mouse(&mouse_x, &mouse_y, &mouse_b);
+  ps->pointer_x = mouse_x;
+  ps->pointer_y = mouse_y;
 
   if (ps->game) {
     propagate_game(ps->game);

@@ -27,6 +27,9 @@ struct PLAY_STATE {
   int current_tile;
   int prev_mouse_b;
   int credits_scroll;
+  // The pointer where the last tick read it: the frame draws the pointer there, so that what is
+  // shown and what a click hits come from one reading of the input.
+  int pointer_x, pointer_y;
 };
 
 // What the logic tick reads of the player; the game plugs in Allegro's mouse and key buffer,
@@ -41,7 +44,8 @@ void set_input_hooks(const INPUT_HOOKS *hooks);
 constexpr int KEY_SCANCODE_ESC = 59;
 
 // Fills the play state for level 1 as the game starts it (no run, level 1 unlocked, a button
-// already held is not a click), then enters the level.
+// already held is not a click, the pointer at the top-left corner until a tick reads it), then
+// enters the level.
 void init_play_state(PLAY_STATE *ps, LEVEL *first, int n_levels);
 
 void init_level(PLAY_STATE *ps);

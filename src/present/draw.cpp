@@ -23,11 +23,6 @@ static constexpr int arrow_y_offset[16] = {
   -4, -4, -4, -4, -4, -3, -3, -3, -2, -2, -2, -2, -2, -3, -3, -3
 };
 
-static BITMAP *sprite(int id)
-{
-  return static_cast<BITMAP *>(dat[id].dat);
-}
-
 // Position in a 16-step animation. Done in unsigned arithmetic so that a clock counting down
 // (rolling left or up) wraps 0, 15, 14, ... without signed overflow.
 static int step16(int n)
@@ -35,82 +30,63 @@ static int step16(int n)
   return static_cast<int>(static_cast<unsigned>(n) & 15u);
 }
 
-// Sprites at half brightness while the light table is in use (an exhausted kind, the pointer's tile).
-static void draw_sprite_helper(BITMAP *bitmap, BITMAP *sprite, int x, int y)
+// Sprites at half brightness for an exhausted kind and the pointer's tile.
+void draw_sprite_helper(SURFACE *s, bool dimmed, int id, int x, int y)
 {
-  if (color_map)
-    draw_lit_sprite(bitmap, sprite, x, y, 128);
+  if (dimmed)
+    s->calls->lit_sprite(s, &s->pictures[id], x, y, DIMMED_LEVEL);
   else
-    draw_sprite(bitmap, sprite, x, y);
+    s->calls->sprite(s, &s->pictures[id], x, y);
 }
 
-// Whether a ground picture covers its whole box (no colour 0), remembered per bitmap so that a
-// swapped data file is looked at afresh.
-static bool covers_its_box(int id)
+// The ground of most of the board's 300 cells: a picture without transparent pixels is copied,
+// which draws the same pixels as a sprite at a fraction of the cost.
+static void draw_ground(SURFACE *s, bool dimmed, int id, int x, int y)
 {
-  static BITMAP *seen[DAT_COUNT];
-  static bool opaque[DAT_COUNT];
-  BITMAP *b = sprite(id);
-  if (seen[id] != b) {
-    bool all = true;
-    for (int y = 0; y < b->h && all; y++)
-      for (int x = 0; x < b->w && all; x++)
-        all = b->line[y][x] != 0;
-    seen[id] = b;
-    opaque[id] = all;
-  }
-  return opaque[id];
-}
-
-// The ground of most of the board's 300 cells: a picture without transparent pixels is copied row
-// by row, which draws the same pixels as a sprite at a fraction of the cost.
-static void draw_ground(BITMAP *bitmap, int id, int x, int y)
-{
-  BITMAP *b = sprite(id);
-  if (!color_map && is_memory_bitmap(b) && bitmap_color_depth(b) == 8 && covers_its_box(id))
-    blit(b, bitmap, 0, 0, x, y, b->w, b->h);
+  if (!dimmed && s->pictures[id].opaque)
+    s->calls->blit(s, &s->pictures[id], x, y);
   else
-    draw_sprite_helper(bitmap, b, x, y);
+    draw_sprite_helper(s, dimmed, id, x, y);
 }
 
-void draw_tile(BITMAP *bitmap, unsigned char code, int column, int row, int x, int y, int time)
+void draw_tile(SURFACE *s, bool dimmed, unsigned char code, int column, int row, int x, int y, int time)
 {
   switch (code) {
   case CELL_WALL:
-    draw_ground(bitmap, DAT_WALL, x, y);
+    draw_ground(s, dimmed, DAT_WALL, x, y);
     break;
   case CELL_BRICK:
-    draw_ground(bitmap, DAT_BRICK, x, y);
+    draw_ground(s, dimmed, DAT_BRICK, x, y);
     break;
   case CELL_DEFLECT_UP_RIGHT:
-    draw_ground(bitmap, DAT_DEFLECT_UP_RIGHT, x, y + TILE_RISE);
+    draw_ground(s, dimmed, DAT_DEFLECT_UP_RIGHT, x, y + TILE_RISE);
     break;
   case CELL_DEFLECT_DOWN_RIGHT:
-    draw_ground(bitmap, DAT_DEFLECT_DOWN_RIGHT, x, y + TILE_RISE);
+    draw_ground(s, dimmed, DAT_DEFLECT_DOWN_RIGHT, x, y + TILE_RISE);
     break;
   case CELL_BOMB:
-    draw_ground(bitmap, DAT_FLOOR, x, y + TILE_RISE);
-    draw_sprite_helper(bitmap, sprite(bomb_datid[step16((time >> 2) - column - row)]), x, y - 6);
+    draw_ground(s, dimmed, DAT_FLOOR, x, y + TILE_RISE);
+    draw_sprite_helper(s, dimmed, bomb_datid[step16((time >> 2) - column - row)], x, y - 6);
     break;
   case CELL_RAMP:
-    draw_ground(bitmap, DAT_RAMP, x, y + TILE_RISE);
+    draw_ground(s, dimmed, DAT_RAMP, x, y + TILE_RISE);
     break;
   case CELL_PIT:
-    draw_ground(bitmap, DAT_PIT, x, y + TILE_RISE);
+    draw_ground(s, dimmed, DAT_PIT, x, y + TILE_RISE);
     break;
   case CELL_HOLE:
-    draw_ground(bitmap, DAT_HOLE, x, y + TILE_RISE);
+    draw_ground(s, dimmed, DAT_HOLE, x, y + TILE_RISE);
     break;
   case CELL_HOLE_FILLED:
-    draw_ground(bitmap, DAT_HOLE_FILLED, x, y + TILE_RISE);
+    draw_ground(s, dimmed, DAT_HOLE_FILLED, x, y + TILE_RISE);
     break;
   default:
-    draw_ground(bitmap, DAT_FLOOR, x, y + TILE_RISE);
+    draw_ground(s, dimmed, DAT_FLOOR, x, y + TILE_RISE);
     break;
   }
 }
 
-void draw_ball_or_explosion(BITMAP *bitmap, int flags, unsigned char code, int column, int row,
+void draw_ball_or_explosion(SURFACE *s, bool dimmed, int flags, unsigned char code, int column, int row,
                             int x, int y, int phase, int clock, int lift)
 {
   int frame, dx = 0, dy = 0;
@@ -146,23 +122,21 @@ void draw_ball_or_explosion(BITMAP *bitmap, int flags, unsigned char code, int c
     if (code >= CELL_EXPLOSION && code < CELL_CODES) {
       if (!(flags & DRAW_EXPLOSIONS)) return;
       int n = (code - CELL_EXPLOSION) & 3;  // explosions and detonating bombs animate alike
-      draw_sprite_helper(bitmap, sprite(explosion_datid[step16(clock - 4 * n)]), x, y + 2);
+      draw_sprite_helper(s, dimmed, explosion_datid[step16(clock - 4 * n)], x, y + 2);
     }
     return;
   }
 
   int bx = x + dx + 4;
-  COLOR_MAP *saved = color_map;
-  color_map = &light_table;
-  draw_trans_sprite(bitmap, sprite(DAT_SHADOW), bx, y + dy + 15);
-  color_map = saved;
+  // The shadow darkens what is under it whether or not the ball is dimmed.
+  s->calls->trans_sprite(s, &s->pictures[DAT_SHADOW], bx, y + dy + 15);
 
-  draw_sprite_helper(bitmap, sprite(frame), bx, y + dy + lift + 8);
+  draw_sprite_helper(s, dimmed, frame, bx, y + dy + lift + 8);
 
   if (flags & DRAW_ARROWS) {
     int arrow = DAT_ARROW_LEFT + ((code - CELL_BALL_LEFT) & 3);
     int bob = arrow_y_offset[step16((clock >> 1) - column - row)];
-    draw_sprite_helper(bitmap, sprite(arrow), bx, y + dy + lift + bob);
+    draw_sprite_helper(s, dimmed, arrow, bx, y + dy + lift + bob);
   }
 }
 
@@ -179,7 +153,7 @@ static int jump_lift(const FLYING_BALL *ball, int phase)
   return (phase * phase - 256) >> 3;
 }
 
-void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time)
+void draw_level(SURFACE *s, GAME *game, const unsigned char *grid, int time)
 {
   int phase = 0, clock = time, arrows = DRAW_ARROWS;
   FLYING_BALL *cursor = nullptr;
@@ -191,8 +165,6 @@ void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time)
     cursor = game->flying;
   }
 
-  color_map = nullptr;
-
   for (int r = 0; r < BOARD_H; r++) {
     int y = cell_y(r) - TILE_RISE;
     const unsigned char *row = grid + BOARD_W * r;
@@ -200,36 +172,36 @@ void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time)
     for (int c = 0; c < BOARD_W; c++) {
       unsigned char code = row[c];
       if (is_occupant(code)) code = game ? game->under[BOARD_W * r + c] : static_cast<unsigned char>(CELL_EMPTY);
-      draw_tile(bitmap, code, c, r, cell_x(c), y, time);
+      draw_tile(s, false, code, c, r, cell_x(c), y, time);
     }
 
     // Balls on their way down from the row behind stand in front of this row's ground.
     if (phase != 0 && r >= 1) {
       for (int c = 0; c < BOARD_W; c++)
-        draw_ball_or_explosion(bitmap, arrows | DRAW_BALL_DOWN, grid[BOARD_W * (r - 1) + c], c, r - 1,
+        draw_ball_or_explosion(s, false, arrows | DRAW_BALL_DOWN, grid[BOARD_W * (r - 1) + c], c, r - 1,
                                cell_x(c), y - CELL_H, phase, clock, 0);
     }
 
     for (int c = 0; c < BOARD_W; c++)
-      draw_ball_or_explosion(bitmap, arrows | DRAW_BALL_UP, row[c], c, r, cell_x(c), y, phase, clock, 0);
+      draw_ball_or_explosion(s, false, arrows | DRAW_BALL_UP, row[c], c, r, cell_x(c), y, phase, clock, 0);
 
     int rest = arrows | DRAW_EXPLOSIONS | DRAW_BALL_SIDEWAYS | (phase == 0 ? DRAW_BALL_DOWN : 0);
     for (int c = 0; c < BOARD_W; c++)
-      draw_ball_or_explosion(bitmap, rest, row[c], c, r, cell_x(c), y, phase, clock, 0);
+      draw_ball_or_explosion(s, false, rest, row[c], c, r, cell_x(c), y, phase, clock, 0);
 
     while (cursor) {
       if (r != BOARD_H - 1) {
         int key = cursor->y + (cursor->direction == CELL_BALL_DOWN ? 1 : 0);
         if (key > r) break;
       }
-      draw_ball_or_explosion(bitmap, DRAW_BALL_SIDEWAYS | DRAW_BALL_UP | DRAW_BALL_DOWN,
+      draw_ball_or_explosion(s, false, DRAW_BALL_SIDEWAYS | DRAW_BALL_UP | DRAW_BALL_DOWN,
                              cursor->direction, cursor->x, cursor->y, cell_x(cursor->x),
                              cell_y(cursor->y) - TILE_RISE, phase, phase, jump_lift(cursor, phase));
       cursor = cursor->next;
     }
   }
 
-  rectfill(bitmap, STATUS_BAR.x, STATUS_BAR.y, STATUS_BAR.x + STATUS_BAR.w - 1, STATUS_BAR.y + STATUS_BAR.h - 1,
+  s->calls->rect_fill(s, STATUS_BAR.x, STATUS_BAR.y, STATUS_BAR.x + STATUS_BAR.w - 1, STATUS_BAR.y + STATUS_BAR.h - 1,
            COLOR_BACKGROUND);
 }
 

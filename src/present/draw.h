@@ -1,10 +1,10 @@
-// The board renderer, on Allegro: tiles, balls and explosions, and the whole board back to front.
+// The board renderer: tiles, balls and explosions, and the whole board back to front, drawn on a
+// surface of the drawing layer.
 #ifndef DRAW_H
 #define DRAW_H
 
-#include <allegro.h>
 #include "game.h"
-#include "media.h"
+#include "surface.h"
 
 enum {
   DRAW_EXPLOSIONS = 1,
@@ -14,10 +14,17 @@ enum {
   DRAW_ARROWS = 16
 };
 
-void draw_tile(BITMAP *bitmap, unsigned char code, int column, int row, int x, int y, int time);
-void draw_ball_or_explosion(BITMAP *bitmap, int flags, unsigned char code, int column, int row,
+// Light level of a dimmed sprite: about half brightness.
+constexpr int DIMMED_LEVEL = 128;
+
+// One sprite, plain or dimmed.
+void draw_sprite_helper(SURFACE *s, bool dimmed, int id, int x, int y);
+// The ground of a cell whose origin is (x, y); dimmed for an icon of a kind out of stock.
+void draw_tile(SURFACE *s, bool dimmed, unsigned char code, int column, int row, int x, int y, int time);
+void draw_ball_or_explosion(SURFACE *s, bool dimmed, int flags, unsigned char code, int column, int row,
                             int x, int y, int phase, int clock, int lift);
-void draw_level(BITMAP *bitmap, GAME *game, const unsigned char *grid, int time);
+// The whole board, never dimmed, then the status bar's area cleared.
+void draw_level(SURFACE *s, GAME *game, const unsigned char *grid, int time);
 FLYING_BALL *ball_mergesort(FLYING_BALL *list);
 
 #endif

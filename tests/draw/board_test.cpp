@@ -56,7 +56,7 @@ TEST_F(DrawBoard, BallOffsetsFollowThePhase)
       clear_to_color(buffer, BG);
       tg.put(5, 6, k.code);
       tg.game.phase = static_cast<unsigned char>(p);
-      draw_level(buffer, &tg.game, tg.game.top, 1234);
+      draw_level(on_buffer(), &tg.game, tg.game.top, 1234);
       BOX b = find_colour(buffer, BALL);
       int dy = k.dy ? (*k.dy)[p] : 0;
       EXPECT_EQ(b.x0, 5 * 32 + 4 + k.dx_per_phase * p);
@@ -71,7 +71,7 @@ TEST_F(DrawBoard, ShadowLiesUnderTheBallAndDarkens)
   for (int p : {0, 7, 15}) {
     SCOPED_TRACE(p);
     clear_to_color(buffer, BG);
-    draw_ball_or_explosion(buffer, DRAW_BALL_DOWN, CELL_BALL_DOWN, 5, 6, 160, 168, p, 0, -20);
+    draw_ball_or_explosion(on_buffer(), false, DRAW_BALL_DOWN, CELL_BALL_DOWN, 5, 6, 160, 168, p, 0, -20);
     BOX s = find_colour(buffer, light_table.data[100][BG]);
     EXPECT_EQ(s.x0, 164);
     EXPECT_EQ(s.y0, 168 + DY_DOWN[p] + 15);  // the lift does not move the shadow
@@ -80,7 +80,7 @@ TEST_F(DrawBoard, ShadowLiesUnderTheBallAndDarkens)
   // Colour 0 in the shadow is a light level too, not transparency.
   art.set(DAT_SHADOW, 24, 24, 0);
   clear_to_color(buffer, BG);
-  draw_ball_or_explosion(buffer, DRAW_BALL_SIDEWAYS, CELL_BALL_RIGHT, 5, 6, 160, 168, 0, 0, 0);
+  draw_ball_or_explosion(on_buffer(), false, DRAW_BALL_SIDEWAYS, CELL_BALL_RIGHT, 5, 6, 160, 168, 0, 0, 0);
   EXPECT_EQ(getpixel(buffer, 170, 190), light_table.data[0][BG]);
 }
 
@@ -90,7 +90,7 @@ TEST_F(DrawBoard, ShadowLeavesTheCallersColourMapInPlace)
   std::memcpy(&other, &light_table, sizeof other);
   for (COLOR_MAP *before : {static_cast<COLOR_MAP *>(nullptr), &other}) {
     color_map = before;
-    draw_ball_or_explosion(buffer, DRAW_BALL_SIDEWAYS, CELL_BALL_LEFT, 5, 6, 160, 168, 3, 0, 0);
+    draw_ball_or_explosion(on_buffer(), false, DRAW_BALL_SIDEWAYS, CELL_BALL_LEFT, 5, 6, 160, 168, 3, 0, 0);
     EXPECT_EQ(color_map, before);
   }
 }
@@ -111,7 +111,7 @@ TEST_F(DrawBoard, RollingFramesRunForwardsRightAndDownBackwardsLeftAndUp)
   for (const CASE &k : cases) {
     SCOPED_TRACE(testing::Message() << "code " << k.code << " clock " << k.clock);
     clear_to_color(buffer, BG);
-    draw_ball_or_explosion(buffer, DRAW_BALL_SIDEWAYS | DRAW_BALL_UP | DRAW_BALL_DOWN, k.code, 5, 6, 160, 168, 0,
+    draw_ball_or_explosion(on_buffer(), false, DRAW_BALL_SIDEWAYS | DRAW_BALL_UP | DRAW_BALL_DOWN, k.code, 5, 6, 160, 168, 0,
                            k.clock, 0);
     int colour = getpixel(buffer, 170, 180);
     int expected = k.frame < DAT_BALL_HORIZONTAL ? 110 + k.frame - DAT_BALL_VERTICAL : 130 + k.frame - DAT_BALL_HORIZONTAL;
@@ -132,7 +132,7 @@ TEST_F(DrawBoard, EachOccupantNeedsItsOwnFlag)
     if (code >= 18 && code <= 25) needs = DRAW_EXPLOSIONS;
     for (int f : flags) {
       clear_to_color(buffer, BG);
-      draw_ball_or_explosion(buffer, f, static_cast<unsigned char>(code), 5, 6, 160, 168, 4, 9, 0);
+      draw_ball_or_explosion(on_buffer(), false, f, static_cast<unsigned char>(code), 5, 6, 160, 168, 4, 9, 0);
       bool drawn = count_colour(buffer, BG, 140, 130, 220, 230) != 81 * 101;
       EXPECT_EQ(drawn, f == needs) << "code " << code << " flag " << f;
     }
@@ -153,7 +153,7 @@ TEST_F(DrawBoard, ExplosionFramesStartAtTheirOwnPhase)
   for (const CASE &k : cases) {
     SCOPED_TRACE(testing::Message() << "code " << k.code << " clock " << k.clock);
     clear_to_color(buffer, BG);
-    draw_ball_or_explosion(buffer, DRAW_EXPLOSIONS, static_cast<unsigned char>(k.code), 5, 6, 160, 168, 9, k.clock, -10);
+    draw_ball_or_explosion(on_buffer(), false, DRAW_EXPLOSIONS, static_cast<unsigned char>(k.code), 5, 6, 160, 168, 9, k.clock, -10);
     BOX b = find_colour(buffer, 150 + k.object - DAT_EXPLOSION);
     EXPECT_EQ(b.x0, 160);
     EXPECT_EQ(b.y0, 168 + 2);  // no phase offset, no lift, no shadow
@@ -189,7 +189,7 @@ TEST_F(DrawBoard, EveryGroundRestsOnItsCell)
     TestArt own;
     own.set(k.object, real->w, real->h, 120);
     clear_to_color(buffer, BG);
-    draw_tile(buffer, static_cast<unsigned char>(k.code), c, r, cell_x(c), cell_y(r) - TILE_RISE, 0);
+    draw_tile(on_buffer(), false, static_cast<unsigned char>(k.code), c, r, cell_x(c), cell_y(r) - TILE_RISE, 0);
     BOX b = find_colour(buffer, 120);
     EXPECT_EQ(b.x0, cell_x(c));
     EXPECT_EQ(b.x1, cell_x(c) + CELL_W - 1);
@@ -203,7 +203,7 @@ TEST_F(DrawBoard, BombFramesSwellAndShrinkEveryFourTicks)
   for (int i = 0; i < DAT_BOMB_FRAMES; i++) art.set(DAT_BOMB + i, 32, 8, 140 + i);
   for (int t = 0; t < 128; t++) {
     clear_to_color(buffer, BG);
-    draw_tile(buffer, CELL_BOMB, 0, 0, 160, 168, t);
+    draw_tile(on_buffer(), false, CELL_BOMB, 0, 0, 160, 168, t);
     EXPECT_EQ(getpixel(buffer, 161, 168 - 6), 140 + BOMB_FRAME[(t / 4) % 16] - DAT_BOMB) << "tick " << t;
     EXPECT_EQ(getpixel(buffer, 161, 168 - 7), BG);
   }
@@ -214,7 +214,7 @@ TEST_F(DrawBoard, BombsPulseInADiagonalWave)
   for (int i = 0; i < DAT_BOMB_FRAMES; i++) art.set(DAT_BOMB + i, 4, 4, 140 + i);
   auto frame_at = [](int c, int r, int t) {
     clear_to_color(buffer, BG);
-    draw_tile(buffer, CELL_BOMB, c, r, 32 * c, 28 * r, t);
+    draw_tile(on_buffer(), false, CELL_BOMB, c, r, 32 * c, 28 * r, t);
     return getpixel(buffer, 32 * c, 28 * r - 6);
   };
   int changes = 0;
@@ -235,7 +235,7 @@ TEST_F(DrawBoard, UnderLayerShowsBeneathBallsAndExplosionsDuringARun)
   tg.put(7, 6, CELL_EXPLOSION + 2, CELL_HOLE);
   tg.put(9, 6, CELL_DETONATING, CELL_EMPTY);
   tg.put(11, 6, CELL_HOLE, CELL_WALL);  // under is stale here and must not be read
-  draw_level(buffer, &tg.game, tg.game.top, 0);
+  draw_level(on_buffer(), &tg.game, tg.game.top, 0);
   EXPECT_EQ(getpixel(buffer, 5 * 32 + 1, 6 * 28 + 13), HOLE);
   EXPECT_EQ(getpixel(buffer, 7 * 32 + 1, 6 * 28 + 13), HOLE);
   EXPECT_EQ(getpixel(buffer, 9 * 32 + 1, 6 * 28 + 13), FLOOR);
@@ -256,7 +256,7 @@ TEST_F(DrawBoard, WhileEditingBallsRestOnFloorRollInPlaceAndCarryArrows)
   for (int t : {0, 1, 37}) {
     SCOPED_TRACE(t);
     clear_to_color(buffer, BG);
-    draw_level(buffer, nullptr, grid, t);
+    draw_level(on_buffer(), nullptr, grid, t);
     EXPECT_EQ(getpixel(buffer, 5 * 32 + 1, 6 * 28 + 13), FLOOR);  // floor beside the ball
     EXPECT_EQ(getpixel(buffer, 5 * 32 + 10, 6 * 28 + 20), 130 + ((16 - t % 16) & 15));  // rolls backwards in place
     BOX a = find_colour(buffer, ARROW);
@@ -271,12 +271,12 @@ TEST_F(DrawBoard, ArrowsPointTheBallsWayAndBobInADiagonalWave)
   for (int i = 0; i < 4; i++) art.set(DAT_ARROW_LEFT + i, 8, 4, 160 + i);
   for (int code = CELL_BALL_LEFT; code <= CELL_BALL_DOWN_HELD; code++) {
     clear_to_color(buffer, BG);
-    draw_ball_or_explosion(buffer, 31, static_cast<unsigned char>(code), 0, 0, 160, 168, 0, 0, 0);
+    draw_ball_or_explosion(on_buffer(), false, 31, static_cast<unsigned char>(code), 0, 0, 160, 168, 0, 0, 0);
     EXPECT_FALSE(find_colour(buffer, 160 + (code - CELL_BALL_LEFT) % 4).empty()) << "code " << code;
   }
   auto arrow_y = [](int c, int r, int k) {
     clear_to_color(buffer, BG);
-    draw_ball_or_explosion(buffer, DRAW_BALL_SIDEWAYS | DRAW_ARROWS, CELL_BALL_RIGHT_HELD, c, r, 160, 168, 0, k, 0);
+    draw_ball_or_explosion(on_buffer(), false, DRAW_BALL_SIDEWAYS | DRAW_ARROWS, CELL_BALL_RIGHT_HELD, c, r, 160, 168, 0, k, 0);
     return find_colour(buffer, 161, 150, 150, 200, 180).y0 - 168;
   };
   for (int k = 0; k < 64; k++) {
@@ -286,7 +286,7 @@ TEST_F(DrawBoard, ArrowsPointTheBallsWayAndBobInADiagonalWave)
   }
   // The arrow rides with the ball and its lift.
   clear_to_color(buffer, BG);
-  draw_ball_or_explosion(buffer, DRAW_BALL_DOWN | DRAW_ARROWS, CELL_BALL_DOWN, 0, 0, 160, 168, 9, 0, -7);
+  draw_ball_or_explosion(on_buffer(), false, DRAW_BALL_DOWN | DRAW_ARROWS, CELL_BALL_DOWN, 0, 0, 160, 168, 9, 0, -7);
   EXPECT_EQ(find_colour(buffer, 163).y0, 168 + DY_DOWN[9] - 7 - 4);
   EXPECT_EQ(find_colour(buffer, 163).x0, 164);
 }
@@ -299,7 +299,7 @@ TEST_F(DrawBoard, ARunningBoardDrawsNoArrows)
   tg.fly(9, 6, CELL_BALL_UP, 1);
   for (int p : {0, 5}) {
     tg.game.phase = static_cast<unsigned char>(p);
-    draw_level(buffer, &tg.game, tg.game.top, 0);
+    draw_level(on_buffer(), &tg.game, tg.game.top, 0);
     EXPECT_TRUE(find_colour(buffer, ARROW).empty());
   }
 }
@@ -316,7 +316,7 @@ TEST_F(DrawBoard, ABallGoingDownJoinsTheRowBelowOnceItMoves)
   for (int p = 0; p < 16; p++) {
     SCOPED_TRACE(p);
     tg.game.phase = static_cast<unsigned char>(p);
-    draw_level(buffer, &tg.game, tg.game.top, 0);
+    draw_level(on_buffer(), &tg.game, tg.game.top, 0);
     // Row 6's floor: over the ball at phase 0, under it while it moves.
     EXPECT_EQ(getpixel(buffer, x, 6 * 28 + 20), p == 0 ? FLOOR : BALL);
     // Row 7's floor is drawn after the ball either way.
@@ -335,7 +335,7 @@ TEST_F(DrawBoard, RaisedTilesCoverWhatStandsInTheRowBehind)
   tg.put(8, 5, CELL_EXPLOSION);
   tg.put(8, 6, CELL_BRICK);
   tg.game.phase = 4;
-  draw_level(buffer, &tg.game, tg.game.top, 0);
+  draw_level(on_buffer(), &tg.game, tg.game.top, 0);
   EXPECT_EQ(getpixel(buffer, 5 * 32 + 10, 5 * 28 + 27), BALL);
   EXPECT_EQ(getpixel(buffer, 5 * 32 + 10, 6 * 28), WALL);  // ball spans 148..171, the wall starts at 168
   EXPECT_EQ(getpixel(buffer, 8 * 32 + 10, 5 * 28 + 20), EXPLO);
@@ -356,7 +356,7 @@ TEST_F(DrawBoard, WithinARowUpBallsComeFirstThenTheOthers)
   tg.put(6, 6, CELL_BALL_UP);
   tg.put(6, 5, CELL_BALL_DOWN);
   tg.game.phase = 4;
-  draw_level(buffer, &tg.game, tg.game.top, 0);
+  draw_level(on_buffer(), &tg.game, tg.game.top, 0);
   EXPECT_EQ(getpixel(buffer, 168, 190), 130);       // sideways in front of up
   EXPECT_EQ(getpixel(buffer, 200, 180), 110 + 12);  // up in front of down from behind
   EXPECT_EQ(getpixel(buffer, 200, 160), 110 + 4);
@@ -377,7 +377,7 @@ TEST_F(DrawBoard, AirborneBallsComeAfterTheirRowAndBeforeTheNext)
   tg.put(9, 7, CELL_WALL);
   tg.fly(9, 6, CELL_BALL_DOWN, 1);
   tg.game.phase = 0;
-  draw_level(buffer, &tg.game, tg.game.top, 0);
+  draw_level(on_buffer(), &tg.game, tg.game.top, 0);
   EXPECT_EQ(getpixel(buffer, 5 * 32 + 10, 6 * 28 + 20), 130);  // over the ball on the ground
   EXPECT_EQ(getpixel(buffer, 5 * 32 + 10, 7 * 28 + 2), WALL);   // under the wall in front
   EXPECT_EQ(getpixel(buffer, 9 * 32 + 10, 7 * 28 + 2), 110);   // down-going ball over the next row's wall
@@ -391,7 +391,7 @@ TEST_F(DrawBoard, EveryAirborneBallIsDrawnOnceAtTheLatestInTheLastRow)
   tg.fly(3, 14, CELL_BALL_DOWN, 0);
   tg.fly(7, 13, CELL_BALL_DOWN, 0);
   tg.fly(11, 2, CELL_BALL_UP, 1);
-  draw_level(buffer, &tg.game, tg.game.top, 0);
+  draw_level(on_buffer(), &tg.game, tg.game.top, 0);
   for (int x : {3, 7, 11}) {
     int y = (x == 3 ? 14 : x == 7 ? 13 : 2) * 28;
     if (y + 15 + 23 < 432) {
@@ -411,7 +411,7 @@ TEST_F(DrawBoard, AJumpRisesAndFallsInAParabola)
     jump.fly(5, 6, CELL_BALL_RIGHT, t < 16 ? 1 : 0);
     jump.game.phase = static_cast<unsigned char>(t & 15);
     clear_to_color(buffer, BG);
-    draw_level(buffer, &jump.game, jump.game.top, 0);
+    draw_level(on_buffer(), &jump.game, jump.game.top, 0);
     BOX b = find_colour(buffer, BALL);
     EXPECT_EQ(b.y0, 6 * 28 + 8 + JUMP_LIFT[t]);
     EXPECT_EQ(b.x0, 5 * 32 + 4 + 2 * (t & 15));
@@ -434,28 +434,34 @@ TEST_F(DrawBoard, NothingOfTheBoardReachesTheStatusBar)
   tg.game.phase = 15;
   for (GAME *g : {&tg.game, static_cast<GAME *>(nullptr)}) {
     clear_to_color(buffer, 77);
-    draw_level(buffer, g, tg.game.top, 0);
+    draw_level(on_buffer(), g, tg.game.top, 0);
     EXPECT_EQ(count_colour(buffer, COLOR_BACKGROUND, 0, 432, 639, 479), 640 * 48);
     EXPECT_EQ(getpixel(buffer, 5 * 32 + 1, 431), WALL);
   }
 }
 
-TEST_F(DrawBoard, TheBoardIsNeverDimmedButTheCellFunctionsFollowTheColourMap)
+// Dimming is the caller's argument alone: Allegro's global colour map neither dims the board nor
+// the cell functions, and is left as it was.
+TEST_F(DrawBoard, TheBoardIsNeverDimmedAndTheCellFunctionsDimWhenAsked)
 {
   int c = dimmable_colour(120);
   ASSERT_GE(c, 0);
   art.set(DAT_FLOOR, 32, 28, c);
   all_ball_frames(art, 24, 24, c);
   color_map = &light_table;
-  draw_level(buffer, nullptr, tg.game.top, 0);
-  EXPECT_EQ(color_map, nullptr);
+  draw_level(on_buffer(), nullptr, tg.game.top, 0);
+  EXPECT_EQ(color_map, &light_table);
   EXPECT_EQ(getpixel(buffer, 100, 100), c);
 
-  color_map = &light_table;
-  draw_tile(buffer, CELL_EMPTY, 0, 0, 0, 0, 0);
-  draw_ball_or_explosion(buffer, DRAW_BALL_SIDEWAYS, CELL_BALL_LEFT_HELD, 0, 0, 100, 0, 0, 0, 0);
-  EXPECT_EQ(getpixel(buffer, 1, 13), light_table.data[128][c]);
-  EXPECT_EQ(getpixel(buffer, 110, 20), light_table.data[128][c]);
+  for (bool dimmed : {false, true}) {
+    SCOPED_TRACE(dimmed);
+    color_map = dimmed ? nullptr : &light_table;
+    draw_tile(on_buffer(), dimmed, CELL_EMPTY, 0, 0, 0, 0, 0);
+    draw_ball_or_explosion(on_buffer(), dimmed, DRAW_BALL_SIDEWAYS, CELL_BALL_LEFT_HELD, 0, 0, 100, 0, 0, 0, 0);
+    const int want = dimmed ? light_table.data[128][c] : c;
+    EXPECT_EQ(getpixel(buffer, 1, 13), want);
+    EXPECT_EQ(getpixel(buffer, 110, 20), want);
+  }
 }
 
 // --- airborne list order ----------------------------------------------------------------------
@@ -505,9 +511,9 @@ TEST_F(DrawBoard, DrawingStoresTheSortedListAndEqualKeysSwapEveryFrame)
   tg.fly(4, 6, CELL_BALL_LEFT, 1);
   tg.fly(5, 2, CELL_BALL_LEFT, 0);
   FLYING_BALL *far = &tg.nodes[2], *a = &tg.nodes[1], *b = &tg.nodes[0];
-  draw_level(buffer, &tg.game, tg.game.top, 0);
+  draw_level(on_buffer(), &tg.game, tg.game.top, 0);
   EXPECT_EQ(as_vector(tg.game.flying), (std::vector<FLYING_BALL *>{far, b, a}));
-  draw_level(buffer, &tg.game, tg.game.top, 0);
+  draw_level(on_buffer(), &tg.game, tg.game.top, 0);
   EXPECT_EQ(as_vector(tg.game.flying), (std::vector<FLYING_BALL *>{far, a, b}));
 }
 

@@ -2,6 +2,7 @@
 #ifndef DRAW_FIXTURE_H
 #define DRAW_FIXTURE_H
 
+#include "desktop_frame.h"
 #include "draw.h"
 #include "game.h"
 
@@ -66,6 +67,14 @@ private:
   DATAFILE copy_[DAT_COUNT + 1];
   std::vector<BITMAP *> made_;
 };
+
+// The Allegro surface over the buffer, with the pictures in place at the call (test art included).
+inline SURFACE *on_buffer()
+{
+  static SURFACE s;
+  s = buffer_surface();
+  return &s;
+}
 
 // A colour that the half-brightness level of the light table changes, searched from `from` up,
 // so that a test can tell a dimmed sprite from a plain one.

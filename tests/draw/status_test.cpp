@@ -2,7 +2,7 @@
 #include "draw_fixture.h"
 #include "layout.h"
 #include "play.h"
-#include "status.h"
+#include "desktop_frame.h"
 #include "timeloop.h"
 
 #include <algorithm>
@@ -50,8 +50,8 @@ protected:
     ps_.current_tile = -1;
     ps_.ball_and_hole_count = 2;
     for (int &n : ps_.tile_count) n = 1;
-    mouse_x = 300;
-    mouse_y = 200;
+    ps_.pointer_x = 300;
+    ps_.pointer_y = 200;
     logic_time = 0;
     game_ = create_game(ps_.grid);
     ASSERT_NE(game_, nullptr);
@@ -279,8 +279,8 @@ TEST_F(DrawFrame, SelectedTileFollowsThePointerOnlyWhileEditingOverTheBoard)
     SCOPED_TRACE(testing::Message() << "y " << k.y << " tile " << k.tile << (k.board ? " running" : " editing"));
     if (k.board) running(0); else editing();
     ps_.current_tile = k.tile;
-    mouse_x = 300;
-    mouse_y = k.y;
+    ps_.pointer_x = 300;
+    ps_.pointer_y = k.y;
     clear_to_color(buffer, 55);
     draw_the_game(&ps_);
     EXPECT_EQ(at(300, k.y), plain(DAT_POINTER));
@@ -422,8 +422,8 @@ TEST(DrawCreditsArt, LinesNeverSpillOntoTheFrameOrTheButtons)
   ASSERT_NE(game, nullptr);
   ps.game = game;
   BITMAP *plain = create_bitmap(640, 480);
-  mouse_x = 300;
-  mouse_y = 100;
+  ps.pointer_x = 300;
+  ps.pointer_y = 100;
   logic_time = 0;
   BITMAP *frame = static_cast<BITMAP *>(dat[DAT_CREDITS_FRAME].dat);
   const int w = frame->w;

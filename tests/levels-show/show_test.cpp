@@ -2,7 +2,7 @@
 // holds a frame per tick of the run as run counts them, each the game's own frame, the last one
 // showing the outcome.
 #include "datids.h"
-#include "status.h"
+#include "desktop_frame.h"
 #include "image_decode.h"
 #include "levels.h"
 #include "media.h"

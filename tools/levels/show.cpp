@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "args.h"
-#include "status.h"
+#include "desktop_frame.h"
 #include "datids.h"
 #include "image_allegro.h"
 #include "media.h"

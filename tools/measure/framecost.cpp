@@ -14,7 +14,7 @@
 #include "levels.h"
 #include "media.h"
 #include "play.h"
-#include "status.h"
+#include "desktop_frame.h"
 #include "propag.h"
 #include "timeloop.h"
 

@@ -6,7 +6,7 @@
 #include "levels.h"
 #include "media.h"
 #include "play.h"
-#include "status.h"
+#include "desktop_frame.h"
 #include "propag.h"
 #include "timeloop.h"
 
@@ -107,8 +107,8 @@ static int shots(const std::string &dir, const char *levels_file)
   // Editing level 1, the selected tile beside the pointer over the board.
   init_play_state(&ps, levels, n_levels);
   logic_time = 21;
-  mouse_x = 250;
-  mouse_y = 160;
+  ps.pointer_x = 250;
+  ps.pointer_y = 160;
   draw_the_game(&ps);
   ok &= save_png(dir, "1-editing");
 
@@ -119,8 +119,8 @@ static int shots(const std::string &dir, const char *levels_file)
     ps.max_level = 3 <= n_levels ? 3 : 2;
     init_level(&ps);
     logic_time = 50;
-    mouse_x = 100;
-    mouse_y = 450;
+    ps.pointer_x = 100;
+    ps.pointer_y = 450;
     draw_the_game(&ps);
     ok &= save_png(dir, "2-editing-level-2");
   }
@@ -133,8 +133,8 @@ static int shots(const std::string &dir, const char *levels_file)
     ok = false;
   } else {
     ps.game = busy;
-    mouse_x = 330;
-    mouse_y = 250;
+    ps.pointer_x = 330;
+    ps.pointer_y = 250;
     draw_the_game(&ps);
     ok &= save_png(dir, "3-running");
     ps.flags = PLAY_FAST;

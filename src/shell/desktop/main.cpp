@@ -8,14 +8,13 @@
 #include <strings.h>
 
 #include "datids.h"
-#include "draw.h"
+#include "desktop_frame.h"
 #include "layout.h"
 #include "media.h"
 #include "levels.h"
 #include "music.h"
 #include "platform.h"
 #include "play.h"
-#include "status.h"
 #include "timeloop.h"
 
 static const char *const DATA_FILE = "orvane.dat";
@@ -144,6 +143,9 @@ int main(int argc, char **argv)
   if (!open_game(driver, level_file, &levels, &n_levels)) return 1;
   PLAY_STATE ps;
   init_play_state(&ps, levels, n_levels);
+  // The first frame comes before the first tick reads the pointer.
+  ps.pointer_x = mouse_x;
+  ps.pointer_y = mouse_y;
   play(&ps);
   close_game(&ps);
   return 0;

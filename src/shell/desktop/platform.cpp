@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "datids.h"
-#include "draw.h"
+#include "media.h"
 #include "play.h"
 #include "sound.h"
 #include "timeloop.h"
