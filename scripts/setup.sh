@@ -9,6 +9,8 @@ if [ "$want" = package ]; then
 fi
 if [ "$want" = all ]; then
   pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev valgrind xvfb xdotool x11-utils imagemagick desktop-file-utils openmpt123 strace)
+  # The browser edition's tests: DUMB and the music compiled to WebAssembly, run under node.
+  pkgs+=(emscripten nodejs)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
