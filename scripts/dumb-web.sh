@@ -6,7 +6,6 @@
 # The deb-src entries are made from this machine's own apt sources, in a folder of DIR's, so that
 # /etc/apt stays as it is.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
 mkdir -p "$1"
 dir=$(cd "$1" && pwd)
@@ -15,7 +14,7 @@ me=$(sha256sum "$0" | cut -d' ' -f1)
 if [ -f "$dir/lib/libdumb.a" ] && [ -f "$dir/include/dumb.h" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$me" ]; then
   exit 0
 fi
-command -v emcc >/dev/null || bash "$root/scripts/setup.sh" web
+command -v emcc >/dev/null || { echo "dumb-web: emcc is missing: run scripts/setup.sh all" >&2; exit 1; }
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # Fetch the source package, unless its upstream tarball is here already.
