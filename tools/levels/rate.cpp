@@ -10,13 +10,14 @@
 #include "args.h"
 #include "level_pool.h"
 #include "levels.h"
+#include "measures.h"
 #include "rating.h"
 #include "solver.h"
 #include "tool.h"
 
 static const char rate_synopsis[] =
     "Usage: orvane-levels rate FILE [--level N] [--trials T] [--seed S] [--max-tiles M]\n"
-    "                          [--time-limit S] [--jobs J]\n";
+    "                          [--time-limit S] [--jobs J] [--slack-cap C] [--slack-runs R]\n";
 
 static void rate_usage(FILE *out)
 {
@@ -28,8 +29,12 @@ static void rate_usage(FILE *out)
         "  --time-limit S  stop proving a level after S seconds (default 600)\n"
         "  --jobs J        threads in all, levels rated at once and helpers within a\n"
         "                  level's search (default: one per core)\n"
+        "  --slack-cap C   count slack up to C (default 50, 1 to 1000000)\n"
+        "  --slack-runs R  boards the slack count may run for a level (default 4000000,\n"
+        "                  0: no limit)\n"
         "  Each line reads\n"
-        "    level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells)\n"
+        "    level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells),\n"
+        "             length S s, slack N\n"
         "  tiles      the fewest tiles (placements and erasures) that solve it; 'T+' when the\n"
         "             search stopped at --max-tiles or --time-limit before finding one: then at\n"
         "             least T are needed, not proven beyond; 'none' when no set within the stock\n"
@@ -46,9 +51,17 @@ static void rate_usage(FILE *out)
         "             every machine, for one level as for the whole file\n"
         "  nearest    the other level of the file with the fewest interior cells (18 x 13)\n"
         "             differing from this one as loaded, and that number of cells\n"
+        "  length     the earliest solved smallest solution's run: the tick it is solved at,\n"
+        "             in seconds at the normal speed of 50 ticks a second ('-': no solution)\n"
+        "  slack      the distinct sets of edits of one tile more than the fewest that solve\n"
+        "             it and hold no smallest solution (a set holds one when it makes each of\n"
+        "             its edits, an erasure also when it then puts a tile on the erased cell):\n"
+        "             other ways to solve it with one tile to spare, not a smallest solution\n"
+        "             plus a tile. Counted up to C; 'N+' when the count stopped after R runs\n"
         "  The summary gives the spread of the tiles, the levels with more than two smallest\n"
         "  solutions, those that random placement solves in more than 0.5% or 0.1% of the\n"
-        "  trials, and those within 20 cells of another level.\n"
+        "  trials, those within 20 cells of another level, the longest run and those over 12\n"
+        "  seconds, and the spread of the slack, naming the levels with more than 3.\n"
         "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise, 2 for a\n"
         "  bad command line or a file without levels.\n",
         out);
@@ -61,6 +74,7 @@ struct RATED {
   int random_solved;
   int nearest;        // level number, 0 for none
   int nearest_cells;
+  SLACK_RESULT slack;
 };
 
 // The stop that left a search unproven, for its line.
@@ -96,6 +110,14 @@ std::string rating_line(int number, const RATED &d, int trials, int max_tiles)
   s += random;
   if (d.nearest) s += ", nearest " + std::to_string(d.nearest) + " (" + std::to_string(d.nearest_cells) + (d.nearest_cells == 1 ? " cell)" : " cells)");
   else s += ", nearest none";
+  if (r.status == SOLVE_FOUND) {
+    char length[48];
+    snprintf(length, sizeof length, ", length %.2f s", run_seconds(r.tick));
+    s += length;
+    s += ", slack " + std::to_string(d.slack.count) + (d.slack.complete ? "" : "+");
+  } else {
+    s += ", length -, slack -";
+  }
   return s;
 }
 
@@ -114,6 +136,31 @@ double median(std::vector<int> v)
   std::sort(v.begin(), v.end());
   size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// What the run lengths and the slack come to over the levels with a solution.
+void print_measures_summary(const std::vector<int> &numbers, const std::vector<RATED> &rated)
+{
+  int longest = -1;
+  std::vector<int> over_12, slack_more, slack_open;
+  int slack_0 = 0, slack_few = 0;
+  for (size_t i = 0; i < numbers.size(); i++) {
+    const SOLVE_RESULT &r = rated[i].solve;
+    if (r.status != SOLVE_FOUND) continue;
+    if (longest < 0 || r.tick > rated[longest].solve.tick) longest = int(i);
+    if (r.tick > 12 * TICKS_PER_SECOND) over_12.push_back(numbers[i]);
+    const SLACK_RESULT &k = rated[i].slack;
+    if (!k.complete) slack_open.push_back(numbers[i]);
+    if (k.count == 0 && k.complete) slack_0++;
+    else if (k.count <= 3) slack_few++;
+    else slack_more.push_back(numbers[i]);
+  }
+  if (longest < 0) return;
+  printf("length: longest %.2f s (level %d), over 12 s in %zu%s\n", run_seconds(rated[longest].solve.tick),
+         numbers[longest], over_12.size(), which(over_12).c_str());
+  printf("slack: 0 in %d, 1 to 3 in %d, more in %zu%s", slack_0, slack_few, slack_more.size(), which(slack_more).c_str());
+  if (!slack_open.empty()) printf(", not counted to the end in %zu%s", slack_open.size(), which(slack_open).c_str());
+  printf("\n");
 }
 
 void print_summary(const std::vector<int> &numbers, const std::vector<RATED> &rated, int trials, int max_tiles,
@@ -188,6 +235,7 @@ void print_summary(const std::vector<int> &numbers, const std::vector<RATED> &ra
     printf("nearest: levels %d and %d (%d %s), within 20 cells of another level: %zu%s\n", numbers[closest],
            rated[closest].nearest, rated[closest].nearest_cells, rated[closest].nearest_cells == 1 ? "cell" : "cells",
            within_20.size(), which(within_20).c_str());
+  print_measures_summary(numbers, rated);
 }
 
 }  // namespace
@@ -205,6 +253,7 @@ int rate_command(int argc, char **argv)
   long only = 0, max_tiles = -1, trials = RANDOM_TRIALS_DEFAULT, jobs = default_jobs();
   uint64_t seed = RANDOM_SEED_DEFAULT;
   double time_limit = 600;
+  long slack_cap = SLACK_CAP_DEFAULT, slack_runs = SLACK_RUNS_DEFAULT;
   for (int i = 0; i < argc; i++) {
     const char *a = argv[i];
     if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
@@ -230,6 +279,12 @@ int rate_command(int argc, char **argv)
       i++;
     } else if (!strcmp(a, "--jobs")) {
       if (!value || !parse_long(value, 1, 1024, &jobs)) return rate_error("--jobs needs a number from 1 to 1024");
+      i++;
+    } else if (!strcmp(a, "--slack-cap")) {
+      if (!value || !parse_long(value, 1, 1000000, &slack_cap)) return rate_error("--slack-cap needs a number from 1 to 1000000");
+      i++;
+    } else if (!strcmp(a, "--slack-runs")) {
+      if (!value || !parse_long(value, 0, LONG_MAX, &slack_runs)) return rate_error("--slack-runs needs a whole number from 0");
       i++;
     } else if (a[0] == '-' && a[1]) {
       return rate_error(("unknown option '" + std::string(a) + "'").c_str());
@@ -279,6 +334,9 @@ int rate_command(int argc, char **argv)
         LEVEL *level = all[numbers[i] - 1];
         rated[i].solve = solve_level(level, int(max_tiles), time_limit, threads);
         rated[i].random_solved = random_placement_count(level, numbers[i], int(trials), seed);
+        rated[i].slack = SLACK_RESULT{0, false, 0, {}};
+        if (rated[i].solve.status == SOLVE_FOUND)
+          rated[i].slack = count_slack(level, int(slack_cap), slack_runs, threads);
       },
       [&](int i) {
         printf("%s\n", rating_line(numbers[i], rated[i], int(trials), int(max_tiles)).c_str());

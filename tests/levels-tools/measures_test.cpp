@@ -1,0 +1,170 @@
+// rate's measures of what a player meets: the solved run's length, the slack of one tile more,
+// the player who follows the run, the ideas the solution's run uses and the likeness of levels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "levels.h"
+#include "measures.h"
+#include "play.h"
+#include "solver.h"
+#include "tool_run.h"
+
+namespace {
+
+// A level from its text, read from memory: no file to leave behind.
+LEVEL *level_from(const std::vector<std::string> &rows, const std::string &stock)
+{
+  std::string text = level_text(rows, counts(stock));
+  FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+  if (!f) return nullptr;
+  int n = 0;
+  LEVEL *level = read_levels(f, &n, nullptr);
+  fclose(f);
+  return level;
+}
+
+// Every interior cell a wall but the given room, then the given cells.
+std::vector<std::string> room(int x0, int y0, int x1, int y1, const std::vector<CELL_CHAR> &cells)
+{
+  std::vector<CELL_CHAR> all;
+  for (int y = 1; y < BOARD_H - 1; y++)
+    for (int x = 1; x < BOARD_W - 1; x++)
+      if (x < x0 || x > x1 || y < y0 || y > y1) all.push_back({x, y, '#'});
+  all.insert(all.end(), cells.begin(), cells.end());
+  return board(all);
+}
+
+// Every set of edits on the given cells within the level's stock, by brute force: each cell left,
+// erased (if not empty) or given any kind in stock. Calls found(edits, tiles) for each set the
+// editor accepts, up to max_tiles tiles.
+void every_set(LEVEL *level, const std::vector<int> &cells, int max_tiles,
+               const std::function<void(const std::vector<EDIT> &, int)> &found)
+{
+  std::vector<EDIT> edits;
+  std::function<void(size_t, int)> go = [&](size_t i, int tiles) {
+    if (i == cells.size()) {
+      unsigned char grid[BOARD_CELLS];
+      if (apply_clicks(level, edit_clicks(level, edits), grid, nullptr)) found(edits, tiles);
+      return;
+    }
+    go(i + 1, tiles);
+    int cell = cells[i], base = level->grid[cell];
+    if (base == CELL_HOLE) return;
+    for (int code = 0; code <= CELL_BALL_DOWN; code++) {
+      if (code == base || (code == CELL_EMPTY && base == CELL_EMPTY)) continue;
+      if (level->tile_count[code] == 0 && code != CELL_EMPTY) continue;
+      if (base != CELL_EMPTY && level->tile_count[CELL_EMPTY] == 0) continue;
+      EDIT e{cell, code};
+      int cost = edit_cost(level, e);
+      if (tiles + cost > max_tiles) continue;
+      edits.push_back(e);
+      go(i + 1, tiles + cost);
+      edits.pop_back();
+    }
+  };
+  go(0, 0);
+}
+
+bool solves(LEVEL *level, const std::vector<EDIT> &edits)
+{
+  unsigned char grid[BOARD_CELLS];
+  return apply_clicks(level, edit_clicks(level, edits), grid, nullptr) && run_grid(grid).outcome == RUN_SOLVED;
+}
+
+}  // namespace
+
+// The slack count against brute force over every set of edits in a closed room and its walls:
+// the same smallest solutions, and the same number of one-tile-more solutions that hold none.
+TEST(Slack, AgreesWithBruteForceInARoom)
+{
+  struct CASE {
+    const char *name;
+    std::vector<CELL_CHAR> cells;
+    const char *stock;
+  };
+  // The ball rolls right along row 6 into the pit; the hole is up at row 4.
+  const CASE cases[] = {
+    {"deflectors only", {{3, 6, 'r'}, {7, 6, 'x'}, {7, 4, 'o'}}, "/2\\1"},
+    // A wall in the way: erased, or erased and replaced by a deflector (two tiles).
+    {"a wall to erase", {{3, 6, 'r'}, {5, 6, '#'}, {7, 6, 'x'}, {6, 4, 'o'}}, ".1/2"},
+    // Bricks and a bomb besides: more ways, some of them breaking the way open.
+    {"bricks and a bomb", {{3, 6, 'r'}, {7, 6, 'x'}, {7, 4, 'o'}}, "/2%1*1"},
+  };
+  for (const CASE &c : cases) {
+    SCOPED_TRACE(c.name);
+    LEVEL *level = level_from(room(2, 3, 7, 7, c.cells), c.stock);
+    ASSERT_NE(level, nullptr);
+    // The room and the walls around it: no other cell is ever looked at.
+    std::vector<int> cells;
+    for (int y = 2; y <= 8; y++)
+      for (int x = 1; x <= 8; x++) cells.push_back(x + BOARD_W * y);
+    std::vector<std::vector<EDIT>> by_tiles[5];
+    every_set(level, cells, 4, [&](const std::vector<EDIT> &edits, int tiles) {
+      if (solves(level, edits)) by_tiles[tiles].push_back(edits);
+    });
+    int k = 1;
+    while (k < 4 && by_tiles[k].empty()) k++;
+    ASSERT_LT(k, 4);
+    const std::vector<std::vector<EDIT>> &smallest = by_tiles[k], &more = by_tiles[k + 1];
+    long slack = std::count_if(more.begin(), more.end(), [&](const std::vector<EDIT> &big) {
+      return std::none_of(smallest.begin(), smallest.end(),
+                          [&](const std::vector<EDIT> &t) { return solution_holds(big, t); });
+    });
+    SLACK_RESULT r = count_slack(level, 1000, 0);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.smallest.size(), smallest.size());
+    EXPECT_EQ(r.count, slack);
+    // The cap stops the count there; a run limit too short leaves it open.
+    if (slack > 1) {
+      EXPECT_EQ(count_slack(level, 1, 0).count, 1);
+      EXPECT_TRUE(count_slack(level, 1, 0).complete);
+    }
+    EXPECT_FALSE(count_slack(level, 1000, 3).complete);
+    // Helpers change nothing.
+    SOLVER_THREADS threads;
+    threads.spare = 3;
+    EXPECT_EQ(count_slack(level, 1000, 0, &threads).count, slack);
+    SOLVE_RESULT solved = solve_level(level, -1, 60);
+    EXPECT_EQ(solved.tiles, k);
+    EXPECT_EQ(solved.n_solutions, long(smallest.size()));
+    unload_levels(level);
+  }
+}
+
+// A smallest solution plus a tile is no new way; an erasure followed by a tile on that cell holds
+// the erasure.
+TEST(Slack, WhatHoldsASolution)
+{
+  const std::vector<EDIT> small = {{45, CELL_EMPTY}, {60, CELL_DEFLECT_UP_RIGHT}};
+  EXPECT_TRUE(solution_holds(small, small));
+  EXPECT_TRUE(solution_holds({{45, CELL_EMPTY}, {50, CELL_BRICK}, {60, CELL_DEFLECT_UP_RIGHT}}, small));
+  EXPECT_TRUE(solution_holds({{45, CELL_RAMP}, {60, CELL_DEFLECT_UP_RIGHT}}, small));
+  EXPECT_FALSE(solution_holds({{45, CELL_EMPTY}, {60, CELL_DEFLECT_DOWN_RIGHT}}, small));
+  EXPECT_FALSE(solution_holds({{60, CELL_DEFLECT_UP_RIGHT}, {61, CELL_EMPTY}}, small));
+  EXPECT_FALSE(solution_holds({{45, CELL_EMPTY}, {60, CELL_EMPTY}}, {{60, CELL_DEFLECT_UP_RIGHT}}));
+}
+
+// rate's line: the length to the tick, worked out by hand from the cycle of 16 ticks, and the
+// slack; the summary names the levels above the marks.
+TEST(Measures, RateLineLengthAndSlack)
+{
+  // Eight moves to the deflector (tick 128), turned at the next look-ahead, four moves up (tick
+  // 192), the hole filled at the look-ahead after: tick 193.
+  std::vector<CELL_CHAR> turn_up = {{2, 7, 'r'}, {17, 7, 'x'}, {10, 3, 'o'}};
+  std::string file = scratch_file("rate.txt", level_text(board(turn_up), counts("/1")) +
+                                                  level_text(board(turn_up), counts("/4")));
+  TOOL_OUTPUT r = run_tool({"rate", file, "--trials", "0"});
+  std::string one = r.out.substr(0, r.out.find('\n'));
+  EXPECT_NE(one.find(", length 3.86 s, slack 0"), std::string::npos) << r.out;
+  SOLVE_RESULT check = solve_level(level_from(board(turn_up), "/1"), -1, 60);
+  EXPECT_EQ(check.tick, 193);
+  // With more deflectors, other pairs turn the ball up and then right along row 3 to the hole.
+  EXPECT_NE(r.out.find("level 2: tiles 1, "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nlength: longest 3.86 s (level 1), over 12 s in 0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nslack: 0 in 1, 1 to 3 in 0, more in 1 (level 2)\n"), std::string::npos) << r.out;
+}
