@@ -5,7 +5,7 @@
 
 static void usage(FILE *out)
 {
-  fputs("Usage: orvane-levels run|check|solve|rate|generate|show FILE [options]\n"
+  fputs("Usage: orvane-levels run|check|solve|rate|generate|show|link FILE [options]\n"
         "       orvane-levels --help\n", out);
 }
 
@@ -58,7 +58,10 @@ static void help()
         "\n"
         "orvane-levels show FILE [--level N] [--place X,Y,K]... --png OUT | --gif OUT [--ticks T] [--fast]\n"
         "  Draws a level as the editor shows it, or its run as an animated GIF, with the game's\n"
-        "  own renderer; 'orvane-levels show --help'.\n", stdout);
+        "  own renderer; 'orvane-levels show --help'.\n"
+        "\n"
+        "orvane-levels link FILE [--level N] [--base URL]\n"
+        "  Prints the address that opens a level in the browser edition; 'orvane-levels link --help'.\n", stdout);
 }
 
 int main(int argc, char **argv)
@@ -77,6 +80,7 @@ int main(int argc, char **argv)
   if (!strcmp(argv[1], "rate")) return rate_command(argc - 2, argv + 2);
   if (!strcmp(argv[1], "generate")) return generate_command(argc - 2, argv + 2);
   if (!strcmp(argv[1], "show")) return show_command(argc - 2, argv + 2);
+  if (!strcmp(argv[1], "link")) return link_command(argc - 2, argv + 2);
   fprintf(stderr, "orvane-levels: unknown command '%s'\n", argv[1]);
   usage(stderr);
   return 2;

@@ -13,5 +13,6 @@ int generate_command(int argc, char **argv);
 // How many things check would say about a level file's text; -1 when no level loads from it.
 int check_text(const std::string &text);
 int show_command(int argc, char **argv);
+int link_command(int argc, char **argv);
 
 #endif
