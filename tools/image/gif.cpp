@@ -1,17 +1,15 @@
 // Animated GIFs through giflib: one global palette, each frame only where it changed.
 #include "image.h"
+#include "output.h"
 
 #include <gif_lib.h>
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 struct GIF_WRITER {
   GifFileType *file;
-  std::string path;
+  OUTPUT_FILE out;  // giflib writes through it, so that a failed or cut-off GIF replaces nothing
   int w, h;
   int frame_cs;
   std::vector<unsigned char> shown;    // what the viewer shows after the frames written so far
@@ -22,8 +20,17 @@ struct GIF_WRITER {
 
 static bool gif_failed(GIF_WRITER *gif, int error, std::string *why)
 {
-  if (why) *why = "cannot write " + gif->path + ": " + (GifErrorString(error) ? GifErrorString(error) : "giflib error");
+  // A write that failed says why itself.
+  if (why && gif->out.error) *why = "cannot write " + gif->out.path + ": " + strerror(gif->out.error);
+  else if (why) *why = "cannot write " + gif->out.path + ": " + (GifErrorString(error) ? GifErrorString(error) : "giflib error");
   return false;
+}
+
+static int put_bytes(GifFileType *file, const GifByteType *bytes, int n)
+{
+  OUTPUT_FILE *out = static_cast<OUTPUT_FILE *>(file->UserData);
+  output_write(out, bytes, static_cast<size_t>(n));
+  return out->error ? 0 : n;
 }
 
 // Repeat forever: the application extension that browsers and viewers read as a loop count.
@@ -40,20 +47,19 @@ static bool put_loop(GifFileType *file)
 GIF_WRITER *gif_open(const char *path, int w, int h, const IMAGE_PALETTE &palette, int frame_cs, std::string *why)
 {
   int error = 0;
-  // Opened here rather than by giflib, which makes the file readable by its owner only.
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
-    if (why) *why = std::string("cannot write ") + path + ": " + strerror(errno);
+  GIF_WRITER *gif = new GIF_WRITER{nullptr, {}, w, h, frame_cs, {}, {}, false, false, -1};
+  if (!output_open(&gif->out, path, why)) {
+    delete gif;
     return nullptr;
   }
-  GifFileType *file = EGifOpenFileHandle(fd, &error);
+  GifFileType *file = EGifOpen(&gif->out, put_bytes, &error);
   if (!file) {
-    close(fd);
-    remove(path);
-    if (why) *why = std::string("cannot write ") + path + ": " + (GifErrorString(error) ? GifErrorString(error) : "giflib error");
+    gif_failed(gif, error, why);
+    output_abandon(&gif->out);
+    delete gif;
     return nullptr;
   }
-  GIF_WRITER *gif = new GIF_WRITER{file, path, w, h, frame_cs, {}, {}, false, false, -1};
+  gif->file = file;
   GifColorType colours[256];
   for (int i = 0; i < 256; i++) colours[i] = {palette.rgb[i][0], palette.rgb[i][1], palette.rgb[i][2]};
   ColorMapObject *map = GifMakeMapObject(256, colours);
@@ -161,7 +167,8 @@ bool gif_finish(GIF_WRITER *gif, int last_cs, std::string *why)
     ok = gif_failed(gif, error, why);
   }
   gif->file = nullptr;
-  if (!ok) remove(gif->path.c_str());
+  if (ok) ok = output_commit(&gif->out, why);
+  else output_abandon(&gif->out);
   delete gif;
   return ok;
 }
@@ -170,6 +177,6 @@ void gif_abandon(GIF_WRITER *gif)
 {
   int error = 0;
   if (gif->file) EGifCloseFile(gif->file, &error);
-  remove(gif->path.c_str());
+  output_abandon(&gif->out);
   delete gif;
 }

@@ -31,9 +31,10 @@ struct GIF_WRITER;
 GIF_WRITER *gif_open(const char *path, int w, int h, const IMAGE_PALETTE &palette, int frame_cs, std::string *why);
 // w x h palette indices as write_png takes them.
 bool gif_add_frame(GIF_WRITER *gif, const unsigned char *pixels, std::string *why);
-// Writes the last frame, shown for last_cs, and closes the file; frees the writer in any case.
+// Writes the last frame, shown for last_cs, and puts the file in place; frees the writer in any
+// case. The picture files are written through output.h: on failure what was there stays.
 bool gif_finish(GIF_WRITER *gif, int last_cs, std::string *why);
-// Closes and frees the writer after a failure elsewhere, leaving no file behind.
+// Closes and frees the writer after a failure elsewhere; whatever was at the path stays.
 void gif_abandon(GIF_WRITER *gif);
 
 #endif
