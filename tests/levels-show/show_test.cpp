@@ -12,9 +12,23 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -344,6 +358,188 @@ TEST(Show, RefusesWhatItCannotDrawAndLeavesNoFile)
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_FALSE(exists(out));
     EXPECT_FALSE(exists(png));
+  }
+}
+
+// What a directory holds: each name with its type, and a regular file's size and a hash of its
+// bytes.
+std::map<std::string, std::string> holds(const std::string &dir)
+{
+  std::map<std::string, std::string> files;
+  DIR *d = opendir(dir.c_str());
+  if (!d) return files;
+  while (struct dirent *e = readdir(d)) {
+    std::string name = e->d_name, path = dir + "/" + name;
+    struct stat st;
+    if (name == "." || name == ".." || lstat(path.c_str(), &st) != 0) continue;
+    std::string bytes = S_ISREG(st.st_mode) ? read_file(path) : "";
+    files[name] = S_ISREG(st.st_mode)    ? "file of " + std::to_string(bytes.size()) + " bytes, hash " +
+                                             std::to_string(std::hash<std::string>()(bytes))
+                  : S_ISFIFO(st.st_mode) ? "fifo"
+                  : S_ISCHR(st.st_mode)  ? "device"
+                                         : "other";
+  }
+  closedir(d);
+  return files;
+}
+
+// Root passes over a directory's permissions: the child gives up that privilege for good (out of
+// the bounding set, so that the program does not get it back), so that a read-only directory is
+// one for it too.
+void drop_file_privileges()
+{
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+}
+
+// Reads a fifo to its end on a thread of its own, as a viewer at the other end of a pipe would.
+struct FIFO_READER {
+  std::string path, bytes;
+  std::thread thread;
+  explicit FIFO_READER(const std::string &p) : path(p)
+  {
+    thread = std::thread([this] {
+      int fd = open(path.c_str(), O_RDONLY);
+      char buf[4096];
+      ssize_t n;
+      while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
+      if (fd >= 0) close(fd);
+    });
+  }
+  // After the writer is gone; a writer that never came is stood in for, so that the read ends.
+  std::string finish()
+  {
+    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    thread.join();
+    return bytes;
+  }
+};
+
+// Whatever goes wrong, show leaves every file as it was: it writes a picture beside its target and
+// renames it into place, never writes over what it reads, writes a device or a pipe as a stream
+// without replacing or removing it, and after a failure says why with status 1. Each case runs in
+// a directory of its own, compared before and after.
+TEST(Show, NeverLosesAFile)
+{
+  const std::string old_picture = "an older picture, to be kept";
+  const bool root = geteuid() == 0;
+  enum OUTCOME { WRITTEN, REFUSED, ENDED_BY_SIGNAL };
+  struct CASE {
+    const char *name;
+    const char *out;                          // in the case's directory, or an absolute path
+    std::vector<std::string> picture;         // the picture options after --png/--gif OUT
+    const char *kind;                         // "--png" or "--gif"
+    OUTCOME outcome;
+    const char *message;                      // in stderr
+    std::function<void(const std::string &dir)> prepare;
+    std::function<void()> in_child;
+    int signal;
+  };
+  auto old_file = [&](const char *name) {
+    return [=](const std::string &dir) { std::ofstream(dir + "/" + name) << old_picture; };
+  };
+  const CASE cases[] = {
+    {"the level file", "levels.txt", {}, "--png", REFUSED, "is the file read from", nullptr, nullptr, 0},
+    {"the data file", "game.dat", {}, "--png", REFUSED, "is the file read from", nullptr, nullptr, 0},
+    {"a device that is full", "/dev/full", {}, "--png", REFUSED, "No space left on device", nullptr, nullptr, 0},
+    {"a device that is full, a GIF", "/dev/full", {"--ticks", "5"}, "--gif", REFUSED, "No space left on device",
+     nullptr, nullptr, 0},
+    {"a device of our own that is full", "full", {}, "--png", REFUSED, "No space left on device",
+     [](const std::string &dir) { mknod((dir + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)); }, nullptr, 0},
+    {"a pipe", "pipe", {"--ticks", "5"}, "--gif", WRITTEN, "",
+     [](const std::string &dir) { mkfifo((dir + "/pipe").c_str(), 0666); }, nullptr, 0},
+    {"an existing picture past the file size limit", "old.png", {}, "--png", REFUSED, "File too large",
+     old_file("old.png"), [] {
+       struct rlimit small = {4096, 4096};
+       setrlimit(RLIMIT_FSIZE, &small);
+     }, 0},
+    {"an existing picture in a read-only directory", "old.png", {}, "--png", REFUSED, "Permission denied",
+     [&](const std::string &dir) {
+       old_file("old.png")(dir);
+       chmod(dir.c_str(), 0555);
+     }, drop_file_privileges, 0},
+    {"an existing picture, interrupted", "old.gif", {"--ticks", "100000"}, "--gif", ENDED_BY_SIGNAL, "",
+     old_file("old.gif"), nullptr, SIGINT},
+    {"an existing picture, terminated", "old.gif", {"--ticks", "100000"}, "--gif", ENDED_BY_SIGNAL, "",
+     old_file("old.gif"), nullptr, SIGTERM},
+    {"an existing picture replaced", "old.png", {}, "--png", WRITTEN, "",
+     [&](const std::string &dir) {
+       old_file("old.png")(dir);
+       chmod((dir + "/old.png").c_str(), 0640);
+     }, nullptr, 0},
+  };
+  int n = 0;
+  for (const CASE &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = scratch_path("case" + std::to_string(++n));
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    std::string levels = scratch_file("case" + std::to_string(n) + "/levels.txt", fixture);
+    std::ofstream(dir + "/game.dat", std::ios::binary) << read_file(ORVANE_DAT);
+    if (c.prepare) c.prepare(dir);
+    std::string out = c.out[0] == '/' ? c.out : dir + "/" + c.out;
+    struct stat out_before;
+    bool existed = lstat(out.c_str(), &out_before) == 0;
+    if (!strcmp(c.name, "a device of our own that is full") && !existed) {
+      ASSERT_FALSE(root) << "mknod failed as root";
+      continue;  // only root makes devices
+    }
+    std::map<std::string, std::string> before = holds(dir);
+
+    // Level 2 runs for ever: its GIF takes long enough to be interrupted.
+    std::vector<std::string> args = {"show", levels, "--level", c.signal ? "2" : "1", "--dat", dir + "/game.dat",
+                                     c.kind, out};
+    args.insert(args.end(), c.picture.begin(), c.picture.end());
+    CHILD_OPTIONS options;
+    options.before_exec = c.in_child;
+    if (c.signal) {
+      options.signal = c.signal;
+      // Once the picture is on its way: a file beside the old one with something in it.
+      options.ready = [&] {
+        for (const auto &f : holds(dir))
+          if (f.first[0] == '.') {
+            struct stat st;
+            return stat((dir + "/" + f.first).c_str(), &st) == 0 && st.st_size > 1000;
+          }
+        return false;
+      };
+    }
+    std::unique_ptr<FIFO_READER> reader;
+    if (!strcmp(c.out, "pipe")) reader.reset(new FIFO_READER(out));
+    CHILD r = run_child(args, options);
+    std::string piped = reader ? reader->finish() : "";
+    chmod(dir.c_str(), 0755);
+
+    if (c.outcome == ENDED_BY_SIGNAL) {
+      EXPECT_EQ(r.signal, c.signal) << "status " << r.status << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.status, c.outcome == WRITTEN ? 0 : 1) << r.err;
+      if (c.outcome == REFUSED) {
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("orvane-levels show: "), 0u) << r.err;
+      } else {
+        EXPECT_EQ(r.err, "");
+      }
+    }
+    std::map<std::string, std::string> after = holds(dir);
+    if (!strcmp(c.name, "an existing picture replaced")) {
+      ASSERT_EQ(after.size(), before.size());
+      EXPECT_EQ(read_file(out).substr(0, 4), "\x89PNG");
+      struct stat st;
+      ASSERT_EQ(stat(out.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      after["old.png"] = before["old.png"];
+    }
+    EXPECT_EQ(after, before);
+    if (reader) {
+      EXPECT_EQ(piped.substr(0, 6), "GIF89a");
+    }
+    // A device stays the device it was.
+    struct stat out_after;
+    if (existed && !S_ISREG(out_before.st_mode)) {
+      ASSERT_EQ(lstat(out.c_str(), &out_after), 0);
+      EXPECT_EQ(out_after.st_mode, out_before.st_mode);
+      EXPECT_EQ(out_after.st_rdev, out_before.st_rdev);
+    }
   }
 }
 

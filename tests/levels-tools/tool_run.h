@@ -2,9 +2,13 @@
 #ifndef TOOL_RUN_H
 #define TOOL_RUN_H
 
-#include <cstdio>
-#include <string>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,6 +49,76 @@ inline TOOL_OUTPUT run_tool(const std::vector<std::string> &args)
   while (!s.empty() && s.back() == '\n') s.pop_back();
   size_t nl = s.rfind('\n');
   r.last = nl == std::string::npos ? s : s.substr(nl + 1);
+  return r;
+}
+
+// A run of orvane-levels as its own process, for what popen cannot give: its stderr, the signal
+// that ended it, a limit or a lost privilege set up in the child, a signal sent while it runs.
+struct CHILD {
+  int status = -1;  // exit status, -1 when a signal ended it
+  int signal = 0;   // that signal
+  std::string out, err;
+};
+
+struct CHILD_OPTIONS {
+  std::string stdout_to;              // a file for stdout (/dev/full, say) instead of capturing it
+  std::function<void()> before_exec;  // in the child, before the program starts
+  std::function<bool()> ready;        // polled while it runs; once true, `signal` is sent
+  int signal = 0;
+};
+
+inline std::string read_file(const std::string &path)
+{
+  std::string s;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  fclose(f);
+  return s;
+}
+
+inline CHILD run_child(const std::vector<std::string> &args, const CHILD_OPTIONS &options = {})
+{
+  std::string out_path = options.stdout_to.empty() ? scratch_path("child.out") : options.stdout_to;
+  std::string err_path = scratch_path("child.err");
+  std::vector<std::string> argv_s = {LEVELS_TOOL};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (std::string &a : argv_s) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  CHILD r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0 || err < 0) _exit(127);
+    dup2(out, 1);
+    dup2(err, 2);
+    // The signal to be sent reaches the program as from a terminal, even where the tests
+    // themselves run with it ignored (in the background of a script).
+    if (options.signal) signal(options.signal, SIG_DFL);
+    if (options.before_exec) options.before_exec();
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (pid < 0) return r;
+  int st = 0;
+  bool sent = false;
+  while (waitpid(pid, &st, options.ready ? WNOHANG : 0) == 0) {
+    if (!sent && options.ready()) {
+      kill(pid, options.signal);
+      sent = true;
+    }
+    usleep(2000);
+  }
+  if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
+  if (options.stdout_to.empty()) r.out = read_file(out_path);
+  r.err = read_file(err_path);
+  remove(err_path.c_str());
+  if (options.stdout_to.empty()) remove(out_path.c_str());
   return r;
 }
 

@@ -381,3 +381,28 @@ TEST(Solver, AsManyThreadsAsYouLikeTheSameAnswers)
   };
   EXPECT_EQ(without_times(a.out), without_times(b.out));
 }
+
+// A report that cannot be written is a failure that says so, whatever the command found: never a
+// status of success over a lost output.
+TEST(Tools, AFullStandardOutputFailsWithItsReason)
+{
+  std::string file = scratch_file("full.txt", level_text(board({{2, 7, 'r'}, {10, 7, 'o'}}), counts("#1")));
+  const std::vector<std::vector<std::string>> lines = {
+    {"--help"},
+    {"check", file},
+    {"check", "--help"},
+    {"solve", file},
+    {"run", file, "--trace"},
+    {"rate", file, "--trials", "10"},
+    {"generate", "--min-tiles", "1", "--count", "1", "--seed", "1", "--jobs", "1", "--max-random", "100"},
+    {"show", "--help"},
+  };
+  for (const std::vector<std::string> &args : lines) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    CHILD_OPTIONS full;
+    full.stdout_to = "/dev/full";
+    CHILD r = run_child(args, full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+  }
+}

@@ -79,6 +79,51 @@ bool parse_place(const char *text, PLACE_ARG *place)
   return true;
 }
 
+int usage_error(const char *command, const char *usage, const char *fmt, const char *arg)
+{
+  fprintf(stderr, "orvane-levels %s: ", command);
+  fprintf(stderr, fmt, arg);
+  fputc('\n', stderr);
+  fputs(usage, stderr);
+  return 2;
+}
+
+bool parse_level_args(const char *command, const char *usage, int argc, char **argv, LEVEL_ARGS *args,
+                      OWN_OPTION own, void *context, int *status)
+{
+  *status = 2;
+  for (int i = 0; i < argc; i++) {
+    const char *a = argv[i];
+    bool has_value = i + 1 < argc;
+    if (!strcmp(a, "--level")) {
+      long n;
+      if (!has_value) return usage_error(command, usage, "%s needs a level number", a), false;
+      if (!parse_long(argv[++i], INT_MIN, INT_MAX, &n))
+        return usage_error(command, usage, "--level needs a whole number, not '%s'", argv[i]), false;
+      args->level = static_cast<int>(n);
+    } else if (!strcmp(a, "--place")) {
+      if (!has_value) return usage_error(command, usage, "%s needs X,Y,K", a), false;
+      PLACE_ARG p;
+      if (!parse_place(argv[++i], &p))
+        return usage_error(command, usage, "--place needs X,Y,K with K one of . # %% / \\ * ^ x o l r u d, not '%s'",
+                           argv[i]),
+               false;
+      args->places.push_back(p);
+    } else if (a[0] == '-' && a[1] != '\0') {
+      OPTION_RESULT r = own(context, argc, argv, &i);
+      if (r == OPTION_UNKNOWN) return usage_error(command, usage, "unknown option '%s'", a), false;
+      if (r == OPTION_REFUSED) return false;
+      if (r == OPTION_END) return *status = 0, false;
+    } else if (args->file) {
+      return usage_error(command, usage, "one level file only, not also '%s'", a), false;
+    } else {
+      args->file = a;
+    }
+  }
+  if (!args->file) return usage_error(command, usage, "%s", "no level file given"), false;
+  return true;
+}
+
 LEVEL *open_level(const char *command, const char *file, int number, LEVEL **levels, int *n_levels)
 {
   *levels = load_levels(file, n_levels);

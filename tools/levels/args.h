@@ -28,6 +28,28 @@ struct PLACE_ARG {
 // "X,Y,K" with K a tile kind's level-file character, '.' being the eraser.
 bool parse_place(const char *text, PLACE_ARG *place);
 
+// The command line that run and show share: the level file, --level N and --place X,Y,K, in any
+// order among the command's own options.
+struct LEVEL_ARGS {
+  const char *file = nullptr;
+  int level = 1;
+  std::vector<PLACE_ARG> places;
+};
+
+// What a command's own option was: taken (with *i moved past its value), not one of its own, or
+// refused after saying why (usage_error); or the end, with the command's work done (--help).
+enum OPTION_RESULT { OPTION_TAKEN, OPTION_UNKNOWN, OPTION_REFUSED, OPTION_END };
+typedef OPTION_RESULT (*OWN_OPTION)(void *context, int argc, char **argv, int *i);
+
+// Reads the command line into *args, handing every other option to own; true when the command
+// goes on, false with *status to exit with (2 after saying why and the usage on stderr, or 0 at
+// OPTION_END).
+bool parse_level_args(const char *command, const char *usage, int argc, char **argv, LEVEL_ARGS *args,
+                      OWN_OPTION own, void *context, int *status);
+// "orvane-levels COMMAND: " and the message (a printf format of one string), then the usage, on
+// stderr; returns 2, the status of a bad command line.
+int usage_error(const char *command, const char *usage, const char *fmt, const char *arg);
+
 // The level that FILE and --level N name, for the subcommand called command: the level, with the
 // whole list in *levels to unload; NULL after saying why on stderr.
 LEVEL *open_level(const char *command, const char *file, int number, LEVEL **levels, int *n_levels);

@@ -1,4 +1,5 @@
 // orvane-levels: dispatches to the subcommands.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include "tool.h"
@@ -64,7 +65,7 @@ static void help()
         "  Prints the address that opens a level in the browser edition; 'orvane-levels link --help'.\n", stdout);
 }
 
-int main(int argc, char **argv)
+static int command(int argc, char **argv)
 {
   if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
     help();
@@ -84,4 +85,19 @@ int main(int argc, char **argv)
   fprintf(stderr, "orvane-levels: unknown command '%s'\n", argv[1]);
   usage(stderr);
   return 2;
+}
+
+// Every command's output reaches standard output here, or the command fails saying why: a
+// status of success never stands for a report that was lost (a full disk, a closed pipe).
+int main(int argc, char **argv)
+{
+  int status = command(argc, argv);
+  errno = 0;
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    const char *name = argc >= 2 && argv[1][0] != '-' ? argv[1] : nullptr;
+    fprintf(stderr, "orvane-levels%s%s: cannot write the output%s%s\n", name ? " " : "", name ? name : "",
+            errno ? ": " : "", errno ? strerror(errno) : "");
+    return status ? status : 1;
+  }
+  return status;
 }

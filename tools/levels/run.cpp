@@ -25,17 +25,6 @@ static void record_sound(int object, int volume, int pan)
   if (recorded_sounds) recorded_sounds->push_back({object, volume, pan});
 }
 
-static bool parse_int(const char *s, long lo, long hi, int *out)
-{
-  if (!*s) return false;
-  errno = 0;
-  char *end;
-  long v = strtol(s, &end, 10);
-  if (*end || errno || v < lo || v > hi) return false;
-  *out = static_cast<int>(v);
-  return true;
-}
-
 static char cell_char(unsigned char code)
 {
   return code < CELL_CODES ? board_cell_char(code) : '?';
@@ -61,13 +50,8 @@ static void print_trace(int tick, const GAME *game)
   putchar('\n');
 }
 
-static int usage_error(const char *fmt, const char *arg)
-{
-  fputs("orvane-levels run: ", stderr);
-  fprintf(stderr, fmt, arg);
-  fputs("\nUsage: orvane-levels run FILE [--level N] [--place X,Y,K]... [--ticks T] [--trace] [--sounds]\n", stderr);
-  return 2;
-}
+static const char usage_text[] =
+  "Usage: orvane-levels run FILE [--level N] [--place X,Y,K]... [--ticks T] [--trace] [--sounds]\n";
 
 struct RUN_PRINT {
   bool trace, sounds;
@@ -114,45 +98,43 @@ static int run_board(GAME *game, bool fixed_ticks, int ticks, bool trace, bool s
   return 0;
 }
 
-int run_command(int argc, char **argv)
-{
-  const char *file = nullptr;
-  int level_number = 1;
+struct RUN_ARGS {
   bool fixed_ticks = false, trace = false, sounds = false;
   int ticks = 0;
-  std::vector<PLACE_ARG> placements;
+};
 
-  for (int i = 0; i < argc; i++) {
-    const char *a = argv[i];
-    bool has_value = i + 1 < argc;
-    if (!strcmp(a, "--level")) {
-      if (!has_value) return usage_error("%s needs a level number", a);
-      if (!parse_int(argv[++i], INT_MIN, INT_MAX, &level_number))
-        return usage_error("--level needs a whole number, not '%s'", argv[i]);
-    } else if (!strcmp(a, "--place")) {
-      if (!has_value) return usage_error("%s needs X,Y,K", a);
-      PLACE_ARG p;
-      if (!parse_place(argv[++i], &p))
-        return usage_error("--place needs X,Y,K with K one of . # %% / \\ * ^ x o l r u d, not '%s'", argv[i]);
-      placements.push_back(p);
-    } else if (!strcmp(a, "--ticks")) {
-      if (!has_value) return usage_error("%s needs a number of ticks", a);
-      if (!parse_int(argv[++i], 0, INT_MAX, &ticks))
-        return usage_error("--ticks needs a whole number of ticks, 0 or more, not '%s'", argv[i]);
-      fixed_ticks = true;
-    } else if (!strcmp(a, "--trace")) {
-      trace = true;
-    } else if (!strcmp(a, "--sounds")) {
-      sounds = true;
-    } else if (a[0] == '-' && a[1] != '\0') {
-      return usage_error("unknown option '%s'", a);
-    } else if (file) {
-      return usage_error("one level file only, not also '%s'", a);
-    } else {
-      file = a;
-    }
+// run's own options beside the level and the placements.
+static OPTION_RESULT run_option(void *context, int argc, char **argv, int *i)
+{
+  RUN_ARGS *r = static_cast<RUN_ARGS *>(context);
+  const char *a = argv[*i];
+  long ticks;
+  if (!strcmp(a, "--ticks")) {
+    if (*i + 1 >= argc) return usage_error("run", usage_text, "%s needs a number of ticks", a), OPTION_REFUSED;
+    if (!parse_long(argv[++*i], 0, INT_MAX, &ticks))
+      return usage_error("run", usage_text, "--ticks needs a whole number of ticks, 0 or more, not '%s'", argv[*i]),
+             OPTION_REFUSED;
+    r->ticks = static_cast<int>(ticks);
+    r->fixed_ticks = true;
+  } else if (!strcmp(a, "--trace")) {
+    r->trace = true;
+  } else if (!strcmp(a, "--sounds")) {
+    r->sounds = true;
+  } else {
+    return OPTION_UNKNOWN;
   }
-  if (!file) return usage_error("%s", "no level file given");
+  return OPTION_TAKEN;
+}
+
+int run_command(int argc, char **argv)
+{
+  LEVEL_ARGS args;
+  RUN_ARGS r;
+  int parsed;
+  if (!parse_level_args("run", usage_text, argc, argv, &args, run_option, &r, &parsed)) return parsed;
+  const char *file = args.file;
+  int level_number = args.level;
+  const std::vector<PLACE_ARG> &placements = args.places;
 
   int n_levels = 0;
   LEVEL *levels;
@@ -179,10 +161,9 @@ int run_command(int argc, char **argv)
     unload_levels(levels);
     return 2;
   }
-  int status = run_board(ps.game, fixed_ticks, ticks, trace, sounds);
+  int status = run_board(ps.game, r.fixed_ticks, r.ticks, r.trace, r.sounds);
   destroy_game(ps.game);
   ps.game = nullptr;
   unload_levels(levels);
-  if (fflush(stdout) != 0) return 1;
   return status;
 }

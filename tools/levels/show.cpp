@@ -12,6 +12,7 @@
 #include "datids.h"
 #include "image_allegro.h"
 #include "media.h"
+#include "output.h"
 #include "play.h"
 #include "run_loop.h"
 #include "timeloop.h"
@@ -41,17 +42,16 @@ static const char help_text[] =
   "  --dat FILE     the game's data file (default: orvane.dat in the working directory,\n"
   "                 beside the program, or where the game is installed)\n"
   "  Prints the outcome as run does (or 'unsolved after T ticks'), then 'OUT: F frames of T\n"
-  "  ticks' for a GIF or 'OUT: 640x480' for a PNG. Exit status: 0 when the picture is\n"
-  "  written; 1 when it cannot be written or the data file cannot be loaded; 2 for a bad\n"
-  "  command line, level or placement, as run.\n";
+  "  ticks' for a GIF or 'OUT: 640x480' for a PNG. OUT is written under a temporary name\n"
+  "  beside it and renamed into place when complete, so that a failed or interrupted write\n"
+  "  leaves what was there; a device or a pipe is written directly (with the report on\n"
+  "  stderr when OUT is stdout). Exit status: 0 when the picture is written; 1 when it\n"
+  "  cannot be written, OUT is the level file or the data file, or the data file cannot\n"
+  "  be loaded; 2 for a bad command line, level or placement, as run.\n";
 
 static int usage_error(const char *fmt, const char *arg)
 {
-  fputs("orvane-levels show: ", stderr);
-  fprintf(stderr, fmt, arg);
-  fputc('\n', stderr);
-  fputs(usage_text, stderr);
-  return 2;
+  return usage_error("show", usage_text, fmt, arg);
 }
 
 // Where orvane.dat is looked for without --dat: the working directory, as the game does; beside
@@ -70,12 +70,16 @@ static std::vector<std::string> data_file_places()
   return places;
 }
 
-static bool open_data_file(const char *given)
+// Loads the data file; its path in *used.
+static bool open_data_file(const char *given, std::string *used)
 {
   char why[256];
   std::vector<std::string> places = given ? std::vector<std::string>{given} : data_file_places();
   for (const std::string &path : places) {
-    if (open_media(path.c_str(), why, sizeof why)) return true;
+    if (open_media(path.c_str(), why, sizeof why)) {
+      *used = path;
+      return true;
+    }
     // A file that is there but damaged is reported, not passed over.
     if (why[0]) {
       fprintf(stderr, "orvane-levels show: %s: %s\n", path.c_str(), why);
@@ -121,7 +125,8 @@ static int deciding_tick(const PLAY_STATE &editing)
   return 0;
 }
 
-static int write_still(PLAY_STATE *ps, const char *out)
+// The report goes to report: stdout, or stderr when the picture itself goes to stdout.
+static int write_still(PLAY_STATE *ps, const char *out, FILE *report)
 {
   logic_time = 0;
   draw_the_frame(ps);
@@ -130,12 +135,12 @@ static int write_still(PLAY_STATE *ps, const char *out)
     fprintf(stderr, "orvane-levels show: %s\n", why.c_str());
     return 1;
   }
-  printf("%s: %dx%d\n", out, buffer->w, buffer->h);
+  fprintf(report, "%s: %dx%d\n", out, buffer->w, buffer->h);
   return 0;
 }
 
 // One frame a tick, or every FAST_STEP ticks and the last; the outcome held at the end.
-static int write_movie(PLAY_STATE *ps, const char *out, int ticks, bool fast)
+static int write_movie(PLAY_STATE *ps, const char *out, int ticks, bool fast, FILE *report)
 {
   if (!start_run(ps)) return 2;
   if (fast) ps->flags |= PLAY_FAST;
@@ -171,58 +176,66 @@ static int write_movie(PLAY_STATE *ps, const char *out, int ticks, bool fast)
     fprintf(stderr, "orvane-levels show: %s\n", why.c_str());
     return 1;
   }
-  if (decided_at) printf("%s at tick %d\n", solved ? "solved" : "failed", decided_at);
-  else printf("unsolved after %d ticks\n", ticks);
-  printf("%s: %d frame%s of %d tick%s\n", out, frames, frames == 1 ? "" : "s", ticks, ticks == 1 ? "" : "s");
+  if (decided_at) fprintf(report, "%s at tick %d\n", solved ? "solved" : "failed", decided_at);
+  else fprintf(report, "unsolved after %d ticks\n", ticks);
+  fprintf(report, "%s: %d frame%s of %d tick%s\n", out, frames, frames == 1 ? "" : "s", ticks, ticks == 1 ? "" : "s");
   return 0;
+}
+
+struct SHOW_ARGS {
+  const char *png = nullptr, *gif = nullptr, *dat_file = nullptr;
+  long ticks = 0;
+  bool fast = false;
+};
+
+// show's own options beside the level and the placements.
+static OPTION_RESULT show_option(void *context, int argc, char **argv, int *i)
+{
+  SHOW_ARGS *s = static_cast<SHOW_ARGS *>(context);
+  const char *a = argv[*i];
+  bool has_value = *i + 1 < argc;
+  if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
+    fputs(usage_text, stdout);
+    fputs(help_text, stdout);
+    return OPTION_END;
+  } else if (!strcmp(a, "--png") || !strcmp(a, "--gif") || !strcmp(a, "--dat")) {
+    if (!has_value) return usage_error("%s needs a file name", a), OPTION_REFUSED;
+    const char **to = a[2] == 'p' ? &s->png : a[2] == 'g' ? &s->gif : &s->dat_file;
+    *to = argv[++*i];
+  } else if (!strcmp(a, "--ticks")) {
+    if (!has_value) return usage_error("%s needs a number of ticks", a), OPTION_REFUSED;
+    if (!parse_long(argv[++*i], 1, RUN_TICK_LIMIT, &s->ticks)) {
+      char what[96];
+      snprintf(what, sizeof what, "--ticks needs a whole number of ticks from 1 to %d, not '%%s'", RUN_TICK_LIMIT);
+      return usage_error(what, argv[*i]), OPTION_REFUSED;
+    }
+  } else if (!strcmp(a, "--fast")) {
+    s->fast = true;
+  } else {
+    return OPTION_UNKNOWN;
+  }
+  return OPTION_TAKEN;
+}
+
+// The picture would overwrite the level file or the data file being read.
+static bool writes_over_input(const char *out, const char *file, const std::string &dat_path)
+{
+  std::string why;
+  if (!output_is_input(out, {file, dat_path}, &why)) return false;
+  fprintf(stderr, "orvane-levels show: %s\n", why.c_str());
+  return true;
 }
 
 int show_command(int argc, char **argv)
 {
-  const char *file = nullptr, *png = nullptr, *gif = nullptr, *dat_file = nullptr;
-  long level_number = 1, ticks = 0;
-  bool fast = false;
-  std::vector<PLACE_ARG> placements;
-
-  for (int i = 0; i < argc; i++) {
-    const char *a = argv[i];
-    bool has_value = i + 1 < argc;
-    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
-      fputs(usage_text, stdout);
-      fputs(help_text, stdout);
-      return 0;
-    } else if (!strcmp(a, "--level")) {
-      if (!has_value) return usage_error("%s needs a level number", a);
-      if (!parse_long(argv[++i], INT_MIN, INT_MAX, &level_number))
-        return usage_error("--level needs a whole number, not '%s'", argv[i]);
-    } else if (!strcmp(a, "--place")) {
-      if (!has_value) return usage_error("%s needs X,Y,K", a);
-      PLACE_ARG p;
-      if (!parse_place(argv[++i], &p))
-        return usage_error("--place needs X,Y,K with K one of . # %% / \\ * ^ x o l r u d, not '%s'", argv[i]);
-      placements.push_back(p);
-    } else if (!strcmp(a, "--png") || !strcmp(a, "--gif") || !strcmp(a, "--dat")) {
-      if (!has_value) return usage_error("%s needs a file name", a);
-      const char **to = a[2] == 'p' ? &png : a[2] == 'g' ? &gif : &dat_file;
-      *to = argv[++i];
-    } else if (!strcmp(a, "--ticks")) {
-      if (!has_value) return usage_error("%s needs a number of ticks", a);
-      if (!parse_long(argv[++i], 1, RUN_TICK_LIMIT, &ticks)) {
-        char what[96];
-        snprintf(what, sizeof what, "--ticks needs a whole number of ticks from 1 to %d, not '%%s'", RUN_TICK_LIMIT);
-        return usage_error(what, argv[i]);
-      }
-    } else if (!strcmp(a, "--fast")) {
-      fast = true;
-    } else if (a[0] == '-' && a[1] != '\0') {
-      return usage_error("unknown option '%s'", a);
-    } else if (file) {
-      return usage_error("one level file only, not also '%s'", a);
-    } else {
-      file = a;
-    }
-  }
-  if (!file) return usage_error("%s", "no level file given");
+  LEVEL_ARGS args;
+  SHOW_ARGS s;
+  int parsed;
+  if (!parse_level_args("show", usage_text, argc, argv, &args, show_option, &s, &parsed)) return parsed;
+  const char *file = args.file, *png = s.png, *gif = s.gif;
+  long level_number = args.level, ticks = s.ticks;
+  bool fast = s.fast;
+  const std::vector<PLACE_ARG> &placements = args.places;
   if (!png == !gif) return usage_error("%s", "give one of --png OUT and --gif OUT");
   if (png && (ticks || fast)) return usage_error("%s", "--ticks and --fast are for --gif");
 
@@ -246,8 +259,13 @@ int show_command(int argc, char **argv)
   } else if (!start_headless()) {
     fputs("orvane-levels show: cannot start Allegro\n", stderr);
   } else {
-    if (open_data_file(dat_file)) {
-      status = png ? write_still(&ps, png) : write_movie(&ps, gif, static_cast<int>(ticks), fast);
+    std::string dat_path;
+    const char *out = png ? png : gif;
+    FILE *report = output_is_stdout(out) ? stderr : stdout;
+    if (open_data_file(s.dat_file, &dat_path)) {
+      if (writes_over_input(out, file, dat_path)) status = 1;
+      else if (png) status = write_still(&ps, png, report);
+      else status = write_movie(&ps, gif, static_cast<int>(ticks), fast, report);
       close_media();
     } else {
       status = 1;
@@ -256,6 +274,5 @@ int show_command(int argc, char **argv)
   }
   if (ps.game) destroy_game(ps.game);
   unload_levels(levels);
-  if (fflush(stdout) != 0) return 1;
   return status;
 }
