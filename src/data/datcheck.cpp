@@ -107,6 +107,13 @@ int check_palette(CHECK *c, int index, const unsigned char *d, size_t n)
   return 0;
 }
 
+// Where an object's data lies in the file.
+struct DAT_BODY {
+  uint32_t type;
+  const unsigned char *data;
+  size_t size;
+};
+
 // A stretch of the module that its loader reads; the loader only ever moves forward.
 struct PIECE {
   uint64_t begin, end;
@@ -429,11 +436,9 @@ unsigned datafile_object_type(int index)
   return TYPE_PALETTE;
 }
 
-int check_datafile_bytes(const unsigned char *data, size_t size, char *why, size_t why_size)
+// The whole check; where bodies is given, it is filled with each object's type and data.
+static int walk_datafile(const unsigned char *data, size_t size, CHECK *c, DAT_BODY *bodies)
 {
-  CHECK check = {why, why_size};
-  CHECK *c = &check;
-  if (why && why_size > 0) why[0] = 0;
   if (size < 12) return fail(c, "file is too short for a data file header");
   if (check_magic(c, data)) return -1;
   uint32_t count = be32(data + 8);
@@ -462,18 +467,26 @@ int check_datafile_bytes(const unsigned char *data, size_t size, char *why, size
     if (type != want)
       return fail(c, "object %d: %s where a %s belongs", index, type_name(type), type_name(want));
     if (check_body(c, index, type, data + pos, (size_t)stored)) return -1;
+    if (bodies) bodies[index] = DAT_BODY{type, data + pos, (size_t)stored};
     pos += (size_t)stored;
   }
   return 0;  // trailing bytes are ignored by the loader, and so here
 }
 
-int check_datafile(const char *path, char *why, size_t why_size)
+int check_datafile_bytes(const unsigned char *data, size_t size, char *why, size_t why_size)
 {
   CHECK check = {why, why_size};
   if (why && why_size > 0) why[0] = 0;
+  return walk_datafile(data, size, &check, nullptr);
+}
+
+// The file's bytes, bounded, with its header looked at as soon as it is in.
+static int read_file_bytes(const char *path, std::vector<unsigned char> *out, CHECK *check)
+{
   FILE *f = fopen(path, "rb");
-  if (!f) return fail(&check, "cannot open %s", path);
-  std::vector<unsigned char> bytes;
+  if (!f) return fail(check, "cannot open %s", path);
+  std::vector<unsigned char> &bytes = *out;
+  bytes.clear();
   unsigned char chunk[65536];
   size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) {
@@ -483,20 +496,78 @@ int check_datafile(const char *path, char *why, size_t why_size)
       unsigned char head[8];
       std::copy(bytes.begin(), bytes.end(), head);
       std::copy(chunk, chunk + (8 - have), head + have);
-      if (check_magic(&check, head)) {
+      if (check_magic(check, head)) {
         fclose(f);
         return -1;
       }
     }
     if (bytes.size() + got > MAX_FILE_SIZE) {
       fclose(f);
-      return fail(&check, "%s is too large for a data file", path);
+      return fail(check, "%s is too large for a data file", path);
     }
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   bool read_error = ferror(f) != 0;
   fclose(f);
-  if (read_error) return fail(&check, "cannot read %s", path);
-  if (bytes.empty()) return fail(&check, "%s is empty", path);
+  if (read_error) return fail(check, "cannot read %s", path);
+  if (bytes.empty()) return fail(check, "%s is empty", path);
+  return 0;
+}
+
+int check_datafile(const char *path, char *why, size_t why_size)
+{
+  CHECK check = {why, why_size};
+  if (why && why_size > 0) why[0] = 0;
+  std::vector<unsigned char> bytes;
+  if (read_file_bytes(path, &bytes, &check)) return -1;
   return check_datafile_bytes(bytes.data(), bytes.size(), why, why_size);
+}
+
+bool read_datafile_bytes(const unsigned char *data, size_t size, DAT_OBJECTS *out, char *why, size_t why_size)
+{
+  CHECK check = {why, why_size};
+  if (why && why_size > 0) why[0] = 0;
+  DAT_BODY bodies[DAT_COUNT] = {};
+  if (walk_datafile(data, size, &check, bodies)) return false;
+  *out = DAT_OBJECTS{};
+  for (int i = 0; i < DAT_COUNT; i++) {
+    const unsigned char *d = bodies[i].data;
+    const size_t n = bodies[i].size;
+    switch (bodies[i].type) {
+    case TYPE_BITMAP: {
+      DAT_BITMAP_OBJECT &b = out->bitmaps[i];
+      b.w = (int)be16(d + 2);
+      b.h = (int)be16(d + 4);
+      b.pixels.assign(d + 6, d + n);
+      break;
+    }
+    case TYPE_SAMPLE: {
+      DAT_SAMPLE_OBJECT &smp = out->samples[i];
+      int bits = (int16_t)be16(d);
+      smp.stereo = bits < 0;
+      smp.bits = bits < 0 ? -bits : bits;
+      smp.freq = (int)be16(d + 2);
+      smp.frames = be32(d + 4);
+      smp.data.assign(d + 8, d + n);
+      break;
+    }
+    case TYPE_MUSIC:
+      out->music.assign(d, d + n);
+      break;
+    case TYPE_PALETTE:
+      for (int c = 0; c < 256; c++)
+        for (int k = 0; k < 3; k++) out->palette[c][k] = d[4 * c + k];
+      break;
+    }
+  }
+  return true;
+}
+
+bool read_datafile(const char *path, DAT_OBJECTS *out, char *why, size_t why_size)
+{
+  CHECK check = {why, why_size};
+  if (why && why_size > 0) why[0] = 0;
+  std::vector<unsigned char> bytes;
+  if (read_file_bytes(path, &bytes, &check)) return false;
+  return read_datafile_bytes(bytes.data(), bytes.size(), out, why, why_size);
 }
