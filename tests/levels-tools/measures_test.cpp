@@ -151,7 +151,7 @@ TEST(Slack, WhatHoldsASolution)
 
 // rate's line: the length to the tick, worked out by hand from the cycle of 16 ticks, and the
 // slack; the summary names the levels above the marks.
-TEST(Measures, RateLineLengthAndSlack)
+TEST(Measures, RateLineLengthSlackAndFollow)
 {
   // Eight moves to the deflector (tick 128), turned at the next look-ahead, four moves up (tick
   // 192), the hole filled at the look-ahead after: tick 193.
@@ -167,4 +167,93 @@ TEST(Measures, RateLineLengthAndSlack)
   EXPECT_NE(r.out.find("level 2: tiles 1, "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nlength: longest 3.86 s (level 1), over 12 s in 0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nslack: 0 in 1, 1 to 3 in 0, more in 1 (level 2)\n"), std::string::npos) << r.out;
+  // The open board shows the follower where the ball goes wrong.
+  EXPECT_NE(one.find(", follow yes ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nfollow: solved 2 (levels 1, 2), not 0\n"), std::string::npos) << r.out;
+  expect_usage_errors({{"rate", file, "--slack-cap", "0"},
+                       {"rate", file, "--slack-runs", "-1"},
+                       {"rate", file, "--follow-runs", "0"},
+                       {"rate", file, "--follow-runs"}});
+}
+
+namespace {
+
+// Walls everywhere but the given open cells, then the given cells.
+std::vector<std::string> paths(const std::vector<std::pair<int, int>> &open, const std::vector<CELL_CHAR> &cells)
+{
+  std::vector<CELL_CHAR> all;
+  for (int y = 1; y < BOARD_H - 1; y++)
+    for (int x = 1; x < BOARD_W - 1; x++)
+      if (std::find(open.begin(), open.end(), std::make_pair(x, y)) == open.end()) all.push_back({x, y, '#'});
+  all.insert(all.end(), cells.begin(), cells.end());
+  return board(all);
+}
+
+// Row y from x0 to x1 and column x from y0 to y1, as open cells.
+std::vector<std::pair<int, int>> row(int y, int x0, int x1)
+{
+  std::vector<std::pair<int, int>> v;
+  for (int x = x0; x <= x1; x++) v.push_back({x, y});
+  return v;
+}
+std::vector<std::pair<int, int>> column(int x, int y0, int y1)
+{
+  std::vector<std::pair<int, int>> v;
+  for (int y = y0; y <= y1; y++) v.push_back({x, y});
+  return v;
+}
+std::vector<std::pair<int, int>> joined(std::vector<std::vector<std::pair<int, int>>> parts)
+{
+  std::vector<std::pair<int, int>> v;
+  for (auto &p : parts) v.insert(v.end(), p.begin(), p.end());
+  return v;
+}
+
+}  // namespace
+
+// The follower solves what watching shows: a corner that needs its deflector, a pit that needs
+// its ramp, a ball to put down. It fails where the fix lies away from everything a ball crosses:
+// a bomb chain with a gap, far from the balls, that is to open the way.
+TEST(Follow, SolvesWhatTheRunShowsAndNotWhatItHides)
+{
+  struct CASE {
+    const char *name;
+    std::vector<std::string> rows;
+    const char *stock;
+    bool solved;
+  };
+  const std::vector<std::pair<int, int>> corner = joined({row(7, 2, 10), column(10, 3, 7)});
+  const std::vector<std::pair<int, int>> winding = joined({row(7, 2, 10), column(10, 3, 7), row(3, 10, 15)});
+  const CASE cases[] = {
+    {"a corner", paths(corner, {{2, 7, 'r'}, {10, 3, 'o'}}), "/1\\1#1", true},
+    {"two corners and a pit", paths(winding, {{2, 7, 'r'}, {10, 5, 'x'}, {15, 3, 'o'}}), "/2^1\\1%1", true},
+    {"no ball yet", paths(corner, {{10, 3, 'o'}}), "r1u1", true},
+    // A ball sets off the bomb at the foot of its shaft; the chain stops at the gap in row 5,
+    // short of the wall before the hole that the other ball reaches when it is open.
+    {"a gap in a bomb chain",
+     {"####################", "##d#################", "##.#################", "##.#################",
+      "##*#################", "###***.****#########", "####o######.r....###", "####################",
+      "####################", "####################", "####################", "####################",
+      "####################", "####################", "####################"},
+     "*1", false},
+  };
+  for (const CASE &c : cases) {
+    SCOPED_TRACE(c.name);
+    LEVEL *level = level_from(c.rows, c.stock);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(solve_level(level, -1, 60).status, SOLVE_FOUND);
+    FOLLOW_RESULT r = follow_level(level, FOLLOW_RUNS_DEFAULT);
+    EXPECT_EQ(r.solved, c.solved) << r.runs << " runs";
+    if (r.solved) {
+      // Its clicks solve the level through the editor.
+      unsigned char grid[BOARD_CELLS];
+      ASSERT_TRUE(apply_clicks(level, r.clicks, grid, nullptr));
+      EXPECT_EQ(run_grid(grid).outcome, RUN_SOLVED);
+      // Short of runs it stops where told.
+      FOLLOW_RESULT cut = follow_level(level, r.runs - 1);
+      EXPECT_FALSE(cut.solved);
+      EXPECT_EQ(cut.runs, r.runs - 1);
+    }
+    unload_levels(level);
+  }
 }

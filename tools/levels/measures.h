@@ -38,4 +38,19 @@ bool solution_holds(const std::vector<EDIT> &big, const std::vector<EDIT> &small
 // at all, has none.
 SLACK_RESULT count_slack(LEVEL *level, int cap, long max_runs, SOLVER_THREADS *threads = nullptr);
 
+// ---- Follow --------------------------------------------------------------------------------
+
+constexpr int FOLLOW_BEAM = 3;
+constexpr long FOLLOW_RUNS_DEFAULT = 2000;
+
+struct FOLLOW_RESULT {
+  bool solved;
+  long runs;                  // boards run, the level as loaded included
+  std::vector<CLICK> clicks;  // solved: the clicks of the board that solved it
+};
+
+// The player who watches the run and fixes the first thing that goes wrong, within max_runs runs
+// (readme.txt, the rate section, says how exactly). Always the same answer for the same level.
+FOLLOW_RESULT follow_level(LEVEL *level, long max_runs);
+
 #endif

@@ -17,7 +17,8 @@
 
 static const char rate_synopsis[] =
     "Usage: orvane-levels rate FILE [--level N] [--trials T] [--seed S] [--max-tiles M]\n"
-    "                          [--time-limit S] [--jobs J] [--slack-cap C] [--slack-runs R]\n";
+    "                          [--time-limit S] [--jobs J] [--slack-cap C] [--slack-runs R]\n"
+    "                          [--follow-runs F]\n";
 
 static void rate_usage(FILE *out)
 {
@@ -32,9 +33,10 @@ static void rate_usage(FILE *out)
         "  --slack-cap C   count slack up to C (default 50, 1 to 1000000)\n"
         "  --slack-runs R  boards the slack count may run for a level (default 4000000,\n"
         "                  0: no limit)\n"
+        "  --follow-runs F boards the follower may run (default 2000, 1 to 100000000)\n"
         "  Each line reads\n"
         "    level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells),\n"
-        "             length S s, slack N\n"
+        "             length S s, slack N, follow yes|no (F runs)\n"
         "  tiles      the fewest tiles (placements and erasures) that solve it; 'T+' when the\n"
         "             search stopped at --max-tiles or --time-limit before finding one: then at\n"
         "             least T are needed, not proven beyond; 'none' when no set within the stock\n"
@@ -58,10 +60,24 @@ static void rate_usage(FILE *out)
         "             its edits, an erasure also when it then puts a tile on the erased cell):\n"
         "             other ways to solve it with one tile to spare, not a smallest solution\n"
         "             plus a tile. Counted up to C; 'N+' when the count stopped after R runs\n"
+        "  follow     whether a player who follows the run solves it, and the boards it ran:\n"
+        "             from the level as loaded, run the board and watch the cells balls stand\n"
+        "             on (after each move; a ball in the air: the cell it flies from) until\n"
+        "             the first ball is lost other than into a hole, or else to the run's end\n"
+        "             (solved, failed, repeating, or fewer balls than holes). Then try every\n"
+        "             single click the editor accepts with a kind in stock (eraser included)\n"
+        "             on or beside (the eight around) those cells, on every board kept, cells\n"
+        "             row by row and kinds in stock order; anywhere when no ball was seen.\n"
+        "             Boards made before are not run again; a click whose run looks the same\n"
+        "             as one already seen this round is dropped. Keep the 3 runs that got\n"
+        "             furthest (more holes filled, then more cells crossed before it went\n"
+        "             wrong, then that later; ties: the earlier tried) and go on from them,\n"
+        "             until a board solves it, none is left, or F boards have run\n"
         "  The summary gives the spread of the tiles, the levels with more than two smallest\n"
         "  solutions, those that random placement solves in more than 0.5% or 0.1% of the\n"
         "  trials, those within 20 cells of another level, the longest run and those over 12\n"
-        "  seconds, and the spread of the slack, naming the levels with more than 3.\n"
+        "  seconds, the spread of the slack, naming the levels with more than 3, and the levels\n"
+        "  the follower solves.\n"
         "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise, 2 for a\n"
         "  bad command line or a file without levels.\n",
         out);
@@ -75,6 +91,7 @@ struct RATED {
   int nearest;        // level number, 0 for none
   int nearest_cells;
   SLACK_RESULT slack;
+  FOLLOW_RESULT follow;
 };
 
 // The stop that left a search unproven, for its line.
@@ -118,6 +135,8 @@ std::string rating_line(int number, const RATED &d, int trials, int max_tiles)
   } else {
     s += ", length -, slack -";
   }
+  s += std::string(", follow ") + (d.follow.solved ? "yes" : "no") + " (" + std::to_string(d.follow.runs) +
+       (d.follow.runs == 1 ? " run)" : " runs)");
   return s;
 }
 
@@ -150,17 +169,22 @@ void print_measures_summary(const std::vector<int> &numbers, const std::vector<R
     if (longest < 0 || r.tick > rated[longest].solve.tick) longest = int(i);
     if (r.tick > 12 * TICKS_PER_SECOND) over_12.push_back(numbers[i]);
     const SLACK_RESULT &k = rated[i].slack;
-    if (!k.complete) slack_open.push_back(numbers[i]);
-    if (k.count == 0 && k.complete) slack_0++;
-    else if (k.count <= 3) slack_few++;
-    else slack_more.push_back(numbers[i]);
+    if (k.count > 3) slack_more.push_back(numbers[i]);
+    else if (!k.complete) slack_open.push_back(numbers[i]);  // at most 3 so far: not known yet
+    else if (k.count == 0) slack_0++;
+    else slack_few++;
   }
-  if (longest < 0) return;
-  printf("length: longest %.2f s (level %d), over 12 s in %zu%s\n", run_seconds(rated[longest].solve.tick),
-         numbers[longest], over_12.size(), which(over_12).c_str());
-  printf("slack: 0 in %d, 1 to 3 in %d, more in %zu%s", slack_0, slack_few, slack_more.size(), which(slack_more).c_str());
-  if (!slack_open.empty()) printf(", not counted to the end in %zu%s", slack_open.size(), which(slack_open).c_str());
-  printf("\n");
+  if (longest >= 0) {
+    printf("length: longest %.2f s (level %d), over 12 s in %zu%s\n", run_seconds(rated[longest].solve.tick),
+           numbers[longest], over_12.size(), which(over_12).c_str());
+    printf("slack: 0 in %d, 1 to 3 in %d, more in %zu%s", slack_0, slack_few, slack_more.size(), which(slack_more).c_str());
+    if (!slack_open.empty()) printf(", not known in %zu%s", slack_open.size(), which(slack_open).c_str());
+    printf("\n");
+  }
+  std::vector<int> followed;
+  for (size_t i = 0; i < numbers.size(); i++)
+    if (rated[i].follow.solved) followed.push_back(numbers[i]);
+  printf("follow: solved %zu%s, not %zu\n", followed.size(), which(followed).c_str(), numbers.size() - followed.size());
 }
 
 void print_summary(const std::vector<int> &numbers, const std::vector<RATED> &rated, int trials, int max_tiles,
@@ -253,7 +277,7 @@ int rate_command(int argc, char **argv)
   long only = 0, max_tiles = -1, trials = RANDOM_TRIALS_DEFAULT, jobs = default_jobs();
   uint64_t seed = RANDOM_SEED_DEFAULT;
   double time_limit = 600;
-  long slack_cap = SLACK_CAP_DEFAULT, slack_runs = SLACK_RUNS_DEFAULT;
+  long slack_cap = SLACK_CAP_DEFAULT, slack_runs = SLACK_RUNS_DEFAULT, follow_runs = FOLLOW_RUNS_DEFAULT;
   for (int i = 0; i < argc; i++) {
     const char *a = argv[i];
     if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
@@ -285,6 +309,10 @@ int rate_command(int argc, char **argv)
       i++;
     } else if (!strcmp(a, "--slack-runs")) {
       if (!value || !parse_long(value, 0, LONG_MAX, &slack_runs)) return rate_error("--slack-runs needs a whole number from 0");
+      i++;
+    } else if (!strcmp(a, "--follow-runs")) {
+      if (!value || !parse_long(value, 1, 100000000, &follow_runs))
+        return rate_error("--follow-runs needs a number from 1 to 100000000");
       i++;
     } else if (a[0] == '-' && a[1]) {
       return rate_error(("unknown option '" + std::string(a) + "'").c_str());
@@ -337,6 +365,7 @@ int rate_command(int argc, char **argv)
         rated[i].slack = SLACK_RESULT{0, false, 0, {}};
         if (rated[i].solve.status == SOLVE_FOUND)
           rated[i].slack = count_slack(level, int(slack_cap), slack_runs, threads);
+        rated[i].follow = follow_level(level, follow_runs);
       },
       [&](int i) {
         printf("%s\n", rating_line(numbers[i], rated[i], int(trials), int(max_tiles)).c_str());

@@ -71,11 +71,6 @@ std::string set_key(const std::vector<EDIT> &edits)
   return k;
 }
 
-bool is_ball(int code)
-{
-  return code >= CELL_BALL_LEFT && code <= CELL_BALL_DOWN;
-}
-
 void grow_one(SLACK_SEARCH &s, const SET_NODE &parent, int cost, LAYER_GAIN *gain)
 {
   const LEVEL *level = s.level;
@@ -84,7 +79,7 @@ void grow_one(SLACK_SEARCH &s, const SET_NODE &parent, int cost, LAYER_GAIN *gai
   for (const EDIT &e : parent.edits) {
     if (level->grid[e.cell] != CELL_EMPTY) used[CELL_EMPTY]++;
     if (e.code != CELL_EMPTY) used[e.code]++;
-    balls_only &= is_ball(e.code);
+    balls_only &= is_ball_tile(e.code);
   }
   auto in_stock = [&](int kind) { return level->tile_count[kind] < 0 || used[kind] < level->tile_count[kind]; };
   for (int y = 1; y < BOARD_H - 1; y++)
@@ -99,7 +94,7 @@ void grow_one(SLACK_SEARCH &s, const SET_NODE &parent, int cost, LAYER_GAIN *gai
       int first = read ? CELL_EMPTY : CELL_BALL_LEFT;
       int last = read || balls_only ? CELL_BALL_DOWN : CELL_HOLE;
       for (int code = first; code <= last; code++) {
-        if (code == base || (is_ball(code) && !balls_only)) continue;
+        if (code == base || (is_ball_tile(code) && !balls_only)) continue;
         EDIT e{cell, code};
         if (edit_cost(level, e) != cost) continue;
         if (base != CELL_EMPTY && !in_stock(CELL_EMPTY)) continue;
