@@ -131,8 +131,8 @@ static bool read_row(SCANNER *s, unsigned char *cells, LEVEL_POS *start, bool *j
 
 // One count: a non-blank label thrown away, then a decimal number with optional blanks and sign.
 // A number beyond the range of an int is clamped to it.
-static bool read_count(SCANNER *s, int *value, LEVEL_POS *label, LEVEL_POS *number, bool *clamped,
-                       FAULT *fault)
+static bool read_count(SCANNER *s, int *value, LEVEL_POS *label, unsigned char *label_char, LEVEL_POS *number,
+                       bool *clamped, FAULT *fault)
 {
   skip_blanks(s);
   *label = s->pos;
@@ -140,6 +140,7 @@ static bool read_count(SCANNER *s, int *value, LEVEL_POS *label, LEVEL_POS *numb
     *fault = {LEVEL_STOP_COUNT_MISSING, s->pos, 0, 0};
     return false;
   }
+  *label_char = (unsigned char)s->c;
   advance(s);
   skip_blanks(s);
   *number = s->pos;
@@ -196,7 +197,7 @@ static bool read_level(SCANNER *s, LEVEL *level, LEVEL_INFO *info, LEVEL_PART *p
   *part = LEVEL_PART_COUNT;
   for (*index = 0; *index < TILE_KINDS; ++*index) {
     int k = *index;
-    if (!read_count(s, &level->tile_count[k], &info->count[k], &info->number[k],
+    if (!read_count(s, &level->tile_count[k], &info->count[k], &info->label[k], &info->number[k],
                     &info->count_clamped[k], fault))
       return false;
   }

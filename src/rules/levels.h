@@ -58,6 +58,7 @@ struct LEVEL_INFO {
   bool row_joined[BOARD_H];            // the row follows the previous word with no blank between
                                        // (the rest of a run longer than 20, or glued to a count)
   LEVEL_POS count[TILE_KINDS];         // the label character of each count
+  unsigned char label[TILE_KINDS];     // and that character
   LEVEL_POS number[TILE_KINDS];        // the first character of each count's number (sign or digit)
   bool count_clamped[TILE_KINDS];      // the number did not fit an int and was clamped to its range
   unsigned char raw[BOARD_CELLS];      // cell codes as written, border included

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bounds.h"
 #include "levels.h"
 #include "solver.h"
 #include "tool.h"
@@ -37,25 +38,6 @@ static std::string shown_char(int c)
 {
   if (c > ' ' && c < 127) return format("'%c'", c);
   return format("the byte 0x%02x", c & 0xff);
-}
-
-// The file's lines, to look up the label characters that the reader throws away.
-static std::vector<std::string> read_lines(FILE *f)
-{
-  std::vector<std::string> lines(1);
-  for (int c; (c = getc(f)) != EOF;) {
-    if (c == '\n') lines.emplace_back();
-    else lines.back().push_back(char(c));
-  }
-  return lines;
-}
-
-static int char_at(const std::vector<std::string> &lines, LEVEL_POS p)
-{
-  if (p.line < 1 || size_t(p.line) > lines.size()) return -1;
-  const std::string &l = lines[p.line - 1];
-  if (p.column < 1 || size_t(p.column) > l.size()) return -1;
-  return (unsigned char)l[p.column - 1];
 }
 
 static std::string stop_message(const LEVEL_REPORT &r)
@@ -91,8 +73,7 @@ static std::string stop_message(const LEVEL_REPORT &r)
 }
 
 // Everything worth saying about one loaded level.
-static void check_level(LEVEL *level, const LEVEL_INFO &info, int number,
-                        const std::vector<std::string> &lines, std::vector<DIAGNOSTIC> *out)
+static void check_level(LEVEL *level, const LEVEL_INFO &info, int number, std::vector<DIAGNOSTIC> *out)
 {
   auto say = [&](LEVEL_POS where, std::string message) { out->push_back({where, number, std::move(message)}); };
 
@@ -118,7 +99,7 @@ static void check_level(LEVEL *level, const LEVEL_INFO &info, int number,
   for (int k = 0; k < TILE_KINDS; k++) {
     int n = level->tile_count[k];
     if (n != 0) any_stock = true;
-    int label = char_at(lines, info.count[k]);
+    int label = info.label[k];
     if ((label >= '0' && label <= '9') || label == '+' || label == '-')
       say(info.count[k], format("the count of the %s is read as %d after the label %s: "
                                 "was its label left out?", kind_names[k], n, shown_char(label).c_str()));
@@ -157,16 +138,21 @@ static void check_level(LEVEL *level, const LEVEL_INFO &info, int number,
   }
 }
 
-// Everything check says about an open level file whose lines are given, in file order.
-static std::vector<DIAGNOSTIC> diagnostics(FILE *f, const std::vector<std::string> &lines, int *count)
+// Everything check says about an open level file, in file order; cut: the memory bound stopped
+// the reading.
+static std::vector<DIAGNOSTIC> diagnostics(FILE *f, bool cut, int *count)
 {
   LEVEL_REPORT report;
   LEVEL *first = read_levels(f, count, &report);
   std::vector<DIAGNOSTIC> out;
   int number = 1;
   for (LEVEL *level = first; level; level = level->next, number++)
-    check_level(level, report.levels[number - 1], number, lines, &out);
-  if (report.stop != LEVEL_STOP_END)
+    check_level(level, report.levels[number - 1], number, &out);
+  if (cut)
+    out.push_back({report.where, report.level + 1,
+                   "reading stops here at the memory bound (" + memory_text(memory_bound()) +
+                       ", --max-memory sets it): the rest of the file is not checked"});
+  else if (report.stop != LEVEL_STOP_END)
     out.push_back({report.where, report.level + 1, stop_message(report)});
   else if (*count == 0)
     out.push_back({report.where, 1, "the file ends before any level begins: there is nothing to load"});
@@ -177,28 +163,55 @@ static std::vector<DIAGNOSTIC> diagnostics(FILE *f, const std::vector<std::strin
   return out;
 }
 
+static const char check_synopsis[] = "Usage: orvane-levels check FILE [--max-memory M]\n";
+
 int check_command(int argc, char **argv)
 {
-  if (argc == 1 && (!strcmp(argv[0], "--help") || !strcmp(argv[0], "-h"))) {
-    puts("Usage: orvane-levels check FILE\n"
-         "  Reads FILE as the game does. Prints 'levels: N', then one line\n"
-         "  FILE:LINE:COLUMN: level K: message for each place where loading stops, the game\n"
-         "  changes what the file says, the file is ignored, or a level cannot be played.\n"
-         "  Exit status: 0 all sound, 1 warnings, 2 no level loads.");
-    return 0;
+  const char *file = nullptr;
+  for (int i = 0; i < argc; i++) {
+    bool bad = false;
+    if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+      fputs(check_synopsis, stdout);
+      puts("  Reads FILE as the game does. Prints 'levels: N', then one line\n"
+           "  FILE:LINE:COLUMN: level K: message for each place where loading stops, the game\n"
+           "  changes what the file says, the file is ignored, or a level cannot be played.\n"
+           "  FILE is read once, as a stream: a pipe (/dev/stdin) reads as well as a file, and\n"
+           "  reading goes no further than the game's loader does.\n"
+           "  --max-memory M  the memory the command may take, as bytes or with K, M or G\n"
+           "                  (default: half of the machine's memory, or of a lower limit set\n"
+           "                  on the process); the file is read up to 1/32 of it, and a longer\n"
+           "                  file is reported where reading stopped\n"
+           "  Exit status: 0 all sound, 1 warnings, 2 no level loads, the memory bound stopped\n"
+           "  the reading, or a bad command line.");
+      return 0;
+    }
+    if (memory_option("check", argc, argv, &i, &bad)) {
+      if (bad) return 2;
+    } else if (argv[i][0] == '-' && argv[i][1]) {
+      fprintf(stderr, "orvane-levels check: unknown option '%s'\n", argv[i]);
+      fputs(check_synopsis, stderr);
+      return 2;
+    } else if (file) {
+      fprintf(stderr, "orvane-levels check: one level file only, not also '%s'\n", argv[i]);
+      fputs(check_synopsis, stderr);
+      return 2;
+    } else {
+      file = argv[i];
+    }
   }
-  if (argc != 1 || (argv[0][0] == '-' && argv[0][1])) {
-    fputs("Usage: orvane-levels check FILE\n", stderr);
+  if (!file) {
+    fputs(check_synopsis, stderr);
     return 2;
   }
-  const char *file = argv[0];
-  FILE *f = fopen(file, "r");
+  bool cut = false;
+  FILE *f = open_level_file(file, &cut);
   if (!f) {
     printf("levels: 0\n");
     fprintf(stderr, "orvane-levels check: cannot open %s: %s\n", file, strerror(errno));
     return 2;
   }
-  std::vector<std::string> lines = read_lines(f);
+  int count = 0;
+  std::vector<DIAGNOSTIC> out = diagnostics(f, cut, &count);
   if (ferror(f)) {
     int e = errno;
     fclose(f);
@@ -206,15 +219,12 @@ int check_command(int argc, char **argv)
     fprintf(stderr, "orvane-levels check: cannot read %s: %s\n", file, strerror(e));
     return 2;
   }
-  rewind(f);
-  int count = 0;
-  std::vector<DIAGNOSTIC> out = diagnostics(f, lines, &count);
   fclose(f);
 
   printf("levels: %d\n", count);
   for (const DIAGNOSTIC &d : out)
     printf("%s:%d:%d: level %d: %s\n", file, d.where.line, d.where.column, d.level, d.message.c_str());
-  if (count == 0) return 2;
+  if (count == 0 || cut) return 2;
   return out.empty() ? 0 : 1;
 }
 
@@ -222,10 +232,8 @@ int check_text(const std::string &text)
 {
   FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
   if (!f) return -1;
-  std::vector<std::string> lines = read_lines(f);
-  rewind(f);
   int count = 0;
-  std::vector<DIAGNOSTIC> out = diagnostics(f, lines, &count);
+  std::vector<DIAGNOSTIC> out = diagnostics(f, false, &count);
   fclose(f);
   return count == 0 ? -1 : int(out.size());
 }

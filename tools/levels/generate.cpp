@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "args.h"
+#include "bounds.h"
 #include "level_pool.h"
 #include "levels.h"
 #include "rating.h"
@@ -19,7 +20,7 @@
 static const char generate_synopsis[] =
     "Usage: orvane-levels generate [--min-tiles N] [--max-solutions K] [--count C] [--seed S] [FILE]\n"
     "                              [--attempts A] [--max-random P] [--max-runs R] [--time-limit S]\n"
-    "                              [--jobs J]\n";
+    "                              [--jobs J] [--max-memory M]\n";
 
 static void generate_usage(FILE *out)
 {
@@ -36,16 +37,21 @@ static void generate_usage(FILE *out)
         "  --max-runs R    give up on a board whose proof takes more than R runs (default\n"
         "                  100000; deep levels need millions) and on boards needing more\n"
         "                  than N + 2 tiles\n"
-        "  --time-limit S  start no more boards after S seconds (default 300)\n"
+        "  --time-limit S  stop after S seconds (default 300): boards being tried then stop\n"
+        "                  within their search or random placements and are not written\n"
         "  --seed S        the same seed gives the same levels, whatever J, unless the time\n"
         "                  limit cuts the search short (default 1); attempt i (from 0) draws\n"
         "                  from SplitMix64 started at S + i\n"
         "  --jobs J        boards tried at once (default: one per core)\n"
+        "  --max-memory M  the memory all searches at once may take for their tables, as\n"
+        "                  bytes or with K, M or G (default: half of the machine's memory, or\n"
+        "                  of a lower limit set on the process); a board whose proof reaches\n"
+        "                  it is given up on, and FILE is read up to 1/32 of it\n"
         "  A board already written or one of FILE's own levels is not written again.\n"
         "  Standard error gets one line per level written (its attempt, where it came from,\n"
         "  tiles, smallest solutions, runs and random share) and a summary.\n"
-        "  Exit status: 0 when C levels were found, 1 when fewer, 2 for a bad command line or\n"
-        "  a FILE without levels.\n",
+        "  Exit status: 0 when C levels were found, 1 when fewer, 2 for a bad command line, a\n"
+        "  FILE without levels, or one larger than the memory bound lets it read.\n",
         out);
 }
 
@@ -150,10 +156,10 @@ void mutate(LEVEL *l, RNG *rng)
         l->grid[c] = static_cast<unsigned char>(CELL_BALL_LEFT + rng_below(rng, 4));
       break;
     }
-    default: {  // one more or one less of a kind in stock
+    default: {  // one more or one less of a kind in stock (any stock, the extremes of an int too)
       int kind = codes[rng_below(rng, 8)];
-      int n = l->tile_count[kind] + (rng_below(rng, 2) ? 1 : -1);
-      if (n >= 0 && n <= 9) l->tile_count[kind] = n;
+      long long n = (long long)l->tile_count[kind] + (rng_below(rng, 2) ? 1 : -1);
+      if (n >= 0 && n <= 9) l->tile_count[kind] = int(n);
       break;
     }
     }
@@ -175,16 +181,18 @@ std::string level_file_text(const LEVEL &l)
   return s + "\n";
 }
 
-// Tries one board: kept when check has nothing to say, and it meets the request.
-void try_attempt(ATTEMPT *a, const REQUEST &q)
+// Tries one board before the deadline: kept when check has nothing to say, and it meets the
+// request.
+void try_attempt(ATTEMPT *a, const REQUEST &q, std::chrono::steady_clock::time_point deadline)
 {
   a->kept = false;
-  if (check_text(level_file_text(a->level)) != 0) return;
-  a->solve = solve_level(&a->level, q.min_tiles + EXTRA_TILES, 1e6, nullptr, q.max_runs);
+  double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+  if (left <= 0 || check_text(level_file_text(a->level)) != 0) return;
+  a->solve = solve_level(&a->level, q.min_tiles + EXTRA_TILES, left, nullptr, q.max_runs);
   const SOLVE_RESULT &r = a->solve;
   if (r.status != SOLVE_FOUND || r.cut_runs || r.tiles < q.min_tiles || r.n_solutions > q.max_solutions) return;
-  a->random_solved = random_placement_count(&a->level, 1, RANDOM_TRIALS_DEFAULT, RANDOM_SEED_DEFAULT);
-  a->kept = 100.0 * a->random_solved <= q.max_random * RANDOM_TRIALS_DEFAULT;
+  a->random_solved = random_placement_count(&a->level, 1, RANDOM_TRIALS_DEFAULT, RANDOM_SEED_DEFAULT, deadline);
+  a->kept = a->random_solved >= 0 && 100.0 * a->random_solved <= q.max_random * RANDOM_TRIALS_DEFAULT;
 }
 
 }  // namespace
@@ -210,7 +218,11 @@ int generate_command(int argc, char **argv)
     const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
     long v = 0;
     double d = 0;
-    if (!strcmp(a, "--min-tiles")) {
+    bool bad = false;
+    if (memory_option("generate", argc, argv, &i, &bad)) {
+      if (bad) return 2;
+      continue;
+    } else if (!strcmp(a, "--min-tiles")) {
       if (!value || !parse_long(value, 1, 20, &v)) return generate_error("--min-tiles needs a number from 1 to 20");
       q.min_tiles = int(v);
     } else if (!strcmp(a, "--max-solutions")) {
@@ -252,7 +264,13 @@ int generate_command(int argc, char **argv)
   std::vector<LEVEL> sources;
   if (file) {
     int n = 0;
-    LEVEL *first = load_levels(file, &n);
+    bool cut = false;
+    LEVEL *first = load_level_file(file, &n, &cut);
+    if (cut) {
+      say_level_file_cut("generate", file);
+      unload_levels(first);
+      return 2;
+    }
     if (!first) {
       fprintf(stderr, "orvane-levels generate: no level could be loaded from %s (orvane-levels check tells why)\n",
               file);
@@ -263,6 +281,8 @@ int generate_command(int argc, char **argv)
   }
 
   auto start = std::chrono::steady_clock::now();
+  auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(q.time_limit));
   int written = 0, tried = 0;
   std::vector<LEVEL> kept_levels;
   // Attempts in batches, each batch's boards at once; the levels come out in the order of their
@@ -293,7 +313,7 @@ int generate_command(int argc, char **argv)
       a.level.next = a.level.prev = nullptr;
     }
     for_each_level(
-        n, int(jobs), [&](int i, SOLVER_THREADS *) { try_attempt(&attempts[size_t(i)], q); }, [](int) {});
+        n, int(jobs), [&](int i, SOLVER_THREADS *) { try_attempt(&attempts[size_t(i)], q, deadline); }, [](int) {});
     for (int i = 0; i < n && written < q.count; i++) {
       tried++;
       const ATTEMPT &a = attempts[size_t(i)];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "args.h"
+#include "bounds.h"
 #include "level_pool.h"
 #include "levels.h"
 #include "measures.h"
@@ -18,7 +19,11 @@
 static const char rate_synopsis[] =
     "Usage: orvane-levels rate FILE [--level N] [--trials T] [--seed S] [--max-tiles M]\n"
     "                          [--time-limit S] [--jobs J] [--slack-cap C] [--slack-runs R]\n"
+<<<<<<< HEAD
     "                          [--follow-runs F]\n";
+=======
+    "                          [--max-memory M]\n";
+>>>>>>> 0a74353 (orvane-levels holds a memory bound and its time limit: --max-memory (default half the machine's memory or a lower process limit) over the solver's and the runs' tables, a search stopping at it as at a time limit; level files read as one bounded stream, so check reads a pipe and no more than the loader uses; generate's time limit reaches into searches and random placements; random trials put down at most as many pieces of a kind as there are cells; the nearest-level search through a pivot index; no signed overflow when generate changes an extreme stock)
 
 static void rate_usage(FILE *out)
 {
@@ -33,21 +38,30 @@ static void rate_usage(FILE *out)
         "  --slack-cap C   count slack up to C (default 50, 1 to 1000000)\n"
         "  --slack-runs R  boards the slack count may run for a level (default 4000000,\n"
         "                  0: no limit)\n"
+<<<<<<< HEAD
         "  --follow-runs F boards the follower may run (default 2000, 1 to 100000000)\n"
+=======
+        "  --max-memory M  the memory all searches at once may take for their tables, as\n"
+        "                  bytes or with K, M or G (default: half of the machine's memory, or\n"
+        "                  of a lower limit set on the process); a search that reaches it\n"
+        "                  stops as at its time limit, not proven, and FILE is read up to 1/32\n"
+        "                  of it\n"
+>>>>>>> 0a74353 (orvane-levels holds a memory bound and its time limit: --max-memory (default half the machine's memory or a lower process limit) over the solver's and the runs' tables, a search stopping at it as at a time limit; level files read as one bounded stream, so check reads a pipe and no more than the loader uses; generate's time limit reaches into searches and random placements; random trials put down at most as many pieces of a kind as there are cells; the nearest-level search through a pivot index; no signed overflow when generate changes an extreme stock)
         "  Each line reads\n"
         "    level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells),\n"
         "             length S s, slack N, follow yes|no (F runs)\n"
         "  tiles      the fewest tiles (placements and erasures) that solve it; 'T+' when the\n"
-        "             search stopped at --max-tiles or --time-limit before finding one: then at\n"
-        "             least T are needed, not proven beyond; 'none' when no set within the stock\n"
-        "             solves it; 0 when it is solved as loaded\n"
+        "             search stopped at --max-tiles, --time-limit or the memory bound before\n"
+        "             finding one: then at least T are needed, not proven beyond; 'none' when no\n"
+        "             set within the stock solves it; 0 when it is solved as loaded\n"
         "  solutions  the distinct smallest solutions (sets of edits); 'K+' when the time ran\n"
         "             out while counting them\n"
         "  runs       boards the solver ran to prove it\n"
         "  random     of T random placements, W solved it: each trial takes the whole stock,\n"
         "             eraser included, in random order, puts each piece on a cell drawn\n"
         "             uniformly from the cells where the editor accepts it at that moment\n"
-        "             (skipped where there is none; a stock that never runs out gives 3 pieces),\n"
+        "             (skipped where there is none; a stock that never runs out gives 3 pieces,\n"
+        "             a stock above the 234 interior cells gives 234),\n"
         "             and runs the board as run does. The numbers are SplitMix64's, trial t of\n"
         "             level N started at S + N * 2^32 + t, so a seed gives the same shares on\n"
         "             every machine, for one level as for the whole file\n"
@@ -76,10 +90,17 @@ static void rate_usage(FILE *out)
         "  The summary gives the spread of the tiles, the levels with more than two smallest\n"
         "  solutions, those that random placement solves in more than 0.5% or 0.1% of the\n"
         "  trials, those within 20 cells of another level, the longest run and those over 12\n"
+<<<<<<< HEAD
         "  seconds, the spread of the slack, naming the levels with more than 3, and the levels\n"
         "  the follower solves.\n"
         "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise, 2 for a\n"
         "  bad command line or a file without levels.\n",
+=======
+        "  seconds, and the spread of the slack, naming the levels with more than 3.\n"
+        "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise (a time\n"
+        "  limit or the memory bound included), 2 for a bad command line, a file without\n"
+        "  levels, or one larger than the memory bound lets it read.\n",
+>>>>>>> 0a74353 (orvane-levels holds a memory bound and its time limit: --max-memory (default half the machine's memory or a lower process limit) over the solver's and the runs' tables, a search stopping at it as at a time limit; level files read as one bounded stream, so check reads a pipe and no more than the loader uses; generate's time limit reaches into searches and random placements; random trials put down at most as many pieces of a kind as there are cells; the nearest-level search through a pivot index; no signed overflow when generate changes an extreme stock)
         out);
 }
 
@@ -97,7 +118,7 @@ struct RATED {
 // The stop that left a search unproven, for its line.
 std::string unproven_why(const SOLVE_RESULT &r, int max_tiles)
 {
-  if (r.status == SOLVE_TIME_OUT) return "time limit";
+  if (r.status == SOLVE_TIME_OUT) return r.limit == SOLVE_LIMIT_MEMORY ? "memory bound" : "time limit";
   return "--max-tiles " + std::to_string(max_tiles);
 }
 
@@ -118,7 +139,7 @@ std::string rating_line(int number, const RATED &d, int trials, int max_tiles)
   else s += std::to_string(r.status == SOLVE_NONE ? max_tiles + 1 : r.proven_tiles) + "+ (not proven: " +
             unproven_why(r, max_tiles) + ")";
   s += ", solutions " + std::to_string(found ? r.n_solutions : 0);
-  if (found && r.status == SOLVE_TIME_OUT) s += "+ (not proven: time limit)";
+  if (found && r.status == SOLVE_TIME_OUT) s += "+ (not proven: " + unproven_why(r, max_tiles) + ")";
   s += ", runs " + std::to_string(r.runs);
   if (r.cut_runs) s += " (" + std::to_string(r.cut_runs) + " cut at the tick limit: not proven)";
   char random[64];
@@ -285,7 +306,10 @@ int rate_command(int argc, char **argv)
       return 0;
     }
     const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (!strcmp(a, "--level")) {
+    bool bad = false;
+    if (memory_option("rate", argc, argv, &i, &bad)) {
+      if (bad) return 2;
+    } else if (!strcmp(a, "--level")) {
       if (!value || !parse_long(value, 1, INT_MAX, &only)) return rate_error("--level needs a level number from 1");
       i++;
     } else if (!strcmp(a, "--trials")) {
@@ -324,7 +348,13 @@ int rate_command(int argc, char **argv)
   }
   if (!file) return rate_error("no level file given");
   int count = 0;
-  LEVEL *first = load_levels(file, &count);
+  bool cut = false;
+  LEVEL *first = load_level_file(file, &count, &cut);
+  if (cut) {
+    say_level_file_cut("rate", file);
+    unload_levels(first);
+    return 2;
+  }
   if (!first) {
     fprintf(stderr, "orvane-levels rate: no level could be loaded from %s (orvane-levels check tells why)\n", file);
     return 2;
@@ -342,17 +372,14 @@ int rate_command(int argc, char **argv)
 
   auto start = std::chrono::steady_clock::now();
   std::vector<RATED> rated(numbers.size());
-  for (size_t i = 0; i < numbers.size(); i++) {
-    RATED &d = rated[i];
-    d.nearest = 0;
-    d.nearest_cells = 0;
-    for (int m = 1; m <= count; m++) {
-      if (m == numbers[i]) continue;
-      int cells = interior_difference(all[numbers[i] - 1], all[m - 1]);
-      if (!d.nearest || cells < d.nearest_cells) {
-        d.nearest = m;
-        d.nearest_cells = cells;
-      }
+  {
+    std::vector<const LEVEL *> levels(all.begin(), all.end());
+    std::vector<int> picked;
+    for (int n : numbers) picked.push_back(n - 1);
+    std::vector<NEAREST> nearest = nearest_levels(levels, picked);
+    for (size_t i = 0; i < numbers.size(); i++) {
+      rated[i].nearest = nearest[i].index + 1;
+      rated[i].nearest_cells = nearest[i].cells;
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "bounds.h"
 #include "propag.h"
 
 void game_state(const GAME *game, std::string *s)
@@ -58,6 +59,23 @@ uint64_t state_hash(const std::string &state)
   return r ^ (r >> 31);
 }
 
+STATE_SET::~STATE_SET()
+{
+  memory_give_back(charged);
+}
+
+// Puts the set's growth on the account.
+static void account(STATE_SET *set)
+{
+  size_t bytes = set->arena.capacity() + set->start.capacity() * sizeof set->start[0] +
+                 set->tick.capacity() * sizeof set->tick[0] + set->hash.capacity() * sizeof set->hash[0] +
+                 set->slot.capacity() * sizeof set->slot[0];
+  if (bytes > set->charged) {
+    memory_add(bytes - set->charged);
+    set->charged = bytes;
+  }
+}
+
 void clear_states(STATE_SET *set)
 {
   set->arena.clear();
@@ -110,6 +128,7 @@ int find_or_add_state(STATE_SET *set, const std::string &state, uint64_t hash, i
       set->slot[a] = j + 1;
     }
   }
+  account(set);
   return -1;
 }
 

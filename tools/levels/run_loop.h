@@ -55,8 +55,14 @@ void game_state(const GAME *game, std::string *state);
 uint64_t state_hash(const std::string &state);
 
 // States told apart exactly, found through their hash; each with the tick it was seen at. Cleared
-// without giving its memory back, so that run after run allocates nothing.
+// without giving its memory back, so that run after run allocates nothing. What it holds is on the
+// command's memory account (bounds.h) until it is destroyed.
 struct STATE_SET {
+  STATE_SET() = default;
+  STATE_SET(const STATE_SET &) = delete;
+  STATE_SET &operator=(const STATE_SET &) = delete;
+  ~STATE_SET();
+  size_t charged = 0;             // bytes on the account
   std::string arena;              // the states one after another
   std::vector<uint32_t> start;    // where each state begins in the arena (one more at the end)
   std::vector<int> tick;

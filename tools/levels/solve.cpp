@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "args.h"
+#include "bounds.h"
 #include "level_pool.h"
 #include "levels.h"
 #include "solver.h"
@@ -16,18 +17,33 @@
 static void solve_usage(FILE *out)
 {
   fputs("Usage: orvane-levels solve FILE [--level N] [--max-tiles M] [--time-limit S] [--jobs J]\n"
+        "                          [--max-memory M]\n"
         "  Finds a smallest set of placements and erasures within each level's stock that\n"
         "  solves it (every level, or level N), printed as --place X,Y,K arguments for run.\n"
         "  --max-tiles M   look no further than M tiles (default: the whole stock)\n"
         "  --time-limit S  give up on a level after S seconds (default 60)\n"
         "  --jobs J        threads in all, levels solved at once and helpers within a\n"
-        "                  level's search (default: one per core); the answers are the same\n",
+        "                  level's search (default: one per core); the answers are the same\n"
+        "  --max-memory M  the memory all searches at once may take for their tables, as\n"
+        "                  bytes or with K, M or G (default: half of the machine's memory, or\n"
+        "                  of a lower limit set on the process); a search that reaches it\n"
+        "                  stops as at its time limit, and FILE is read up to 1/32 of it\n"
+        "  Exit status: 0 when every level is solved and proven smallest, 1 when one is not\n"
+        "  (no solution, or a search stopped at its time limit or the memory bound), 2 for a\n"
+        "  bad command line or a file without levels, or larger than the bound lets it read.\n",
         out);
 }
 
 static const char *plural(long n, const char *one, const char *many)
 {
   return n == 1 ? one : many;
+}
+
+// What stopped a search short.
+static std::string stop_text(const SOLVE_RESULT &r)
+{
+  if (r.limit == SOLVE_LIMIT_MEMORY) return "stopped at the memory bound (" + memory_text(memory_bound()) + ")";
+  return "ran out of time";
 }
 
 // Prints one level's outcome; true when a solution was found and counted.
@@ -52,11 +68,11 @@ static bool report(int number, const SOLVE_RESULT &r, int max_tiles, LEVEL *leve
   } else if (!r.solution.empty()) {
     printf("level %d: %d %s, solved at tick %d: %s\n", number, r.tiles, plural(r.tiles, "tile", "tiles"),
            r.tick, args.c_str());
-    printf("level %d: ran out of time after %.2f s counting the smallest solutions (%ld so far, %ld runs)\n",
-           number, r.seconds, r.n_solutions, r.runs);
+    printf("level %d: %s after %.2f s counting the smallest solutions (%ld so far, %ld runs)\n", number,
+           stop_text(r).c_str(), r.seconds, r.n_solutions, r.runs);
   } else {
-    printf("level %d: ran out of time after %.2f s: no solution with fewer than %d %s (%ld runs)\n",
-           number, r.seconds, r.proven_tiles, plural(r.proven_tiles, "tile", "tiles"), r.runs);
+    printf("level %d: %s after %.2f s: no solution with fewer than %d %s (%ld runs)\n", number, stop_text(r).c_str(),
+           r.seconds, r.proven_tiles, plural(r.proven_tiles, "tile", "tiles"), r.runs);
   }
   if (r.cut_runs)
     printf("level %d: %ld %s stopped after %d ticks and counted as unsolved\n", number, r.cut_runs,
@@ -76,7 +92,10 @@ int solve_command(int argc, char **argv)
       return 0;
     }
     bool has_value = i + 1 < argc;
-    if (!strcmp(a, "--level")) {
+    bool bad = false;
+    if (memory_option("solve", argc, argv, &i, &bad)) {
+      if (bad) return 2;
+    } else if (!strcmp(a, "--level")) {
       if (!has_value || !parse_long(argv[++i], 1, INT_MAX, &only)) {
         fprintf(stderr, "orvane-levels solve: --level needs a level number from 1\n");
         return 2;
@@ -112,7 +131,13 @@ int solve_command(int argc, char **argv)
     return 2;
   }
   int count = 0;
-  LEVEL *first = load_levels(file, &count);
+  bool cut = false;
+  LEVEL *first = load_level_file(file, &count, &cut);
+  if (cut) {
+    say_level_file_cut("solve", file);
+    unload_levels(first);
+    return 2;
+  }
   if (!first) {
     fprintf(stderr, "orvane-levels solve: no level could be loaded from %s "
                     "(orvane-levels check tells why)\n", file);

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
+#include "bounds.h"
 #include "game.h"
 #include "play.h"
 #include "propag.h"
@@ -28,10 +31,19 @@ struct SNAPSHOT {
   CELL_SET read;
 };
 
+struct RECORDING;
+static void clear_snapshots(RECORDING *rec);
+
 // A run kept for the runs of its children: the board at every cycle start, the first tick that
-// reads each cell (0: none), its state at the end of every cycle, and how it ended.
+// reads each cell (0: none), its state at the end of every cycle, and how it ended. Its snapshots
+// are on the memory account.
 struct RECORDING {
+  RECORDING() = default;
+  RECORDING(const RECORDING &) = delete;
+  RECORDING &operator=(const RECORDING &) = delete;
+  ~RECORDING() { clear_snapshots(this); }
   std::vector<SNAPSHOT> snapshots;
+  size_t snapshot_bytes = 0;
   int first_read[BOARD_CELLS];
   STATE_SET cycle_ends;  // with the tick whose end each is
   RUN_OUTCOME outcome;
@@ -49,13 +61,25 @@ struct WATCH {
   int joined_at;             // the parent's tick whose end this run's state matched
 };
 
+static void clear_snapshots(RECORDING *rec)
+{
+  rec->snapshots.clear();
+  memory_give_back(rec->snapshot_bytes);
+  rec->snapshot_bytes = 0;
+}
+
 static void before_tick(void *context, int tick, const GAME *game)
 {
   WATCH *w = static_cast<WATCH *>(context);
   if (w->rec && game->phase == 0) {
     // A snapshot that cannot be made is left out: a child then starts from an earlier one.
     std::unique_ptr<GAME, GAME_FREE> copy(copy_game(game));
-    if (copy) w->rec->snapshots.push_back({tick, std::move(copy), w->read});
+    if (!copy) return;
+    size_t bytes = sizeof(SNAPSHOT) + sizeof(GAME);
+    for (const FLYING_BALL *b = game->flying; b; b = b->next) bytes += sizeof(FLYING_BALL);
+    w->rec->snapshots.push_back({tick, std::move(copy), w->read});
+    memory_add(bytes);
+    w->rec->snapshot_bytes += bytes;
   }
 }
 
@@ -94,7 +118,7 @@ static RUN_RESULT run_solver_game(GAME *game, int first_tick, const CELL_SET &re
   options.stop_hopeless = true;
   options.context = &w;
   if (rec) {
-    rec->snapshots.clear();
+    clear_snapshots(rec);
     clear_states(&rec->cycle_ends);
     memset(rec->first_read, 0, sizeof rec->first_read);
     options.before_tick = before_tick;
@@ -132,7 +156,7 @@ static RUN_RESULT run_grid_recorded(const unsigned char *grid, RECORDING *rec)
   memset(&r.read, 0, sizeof r.read);
   r.tick = 0;
   if (rec) {
-    rec->snapshots.clear();
+    clear_snapshots(rec);
     clear_states(&rec->cycle_ends);
     memset(rec->first_read, 0, sizeof rec->first_read);
   }
@@ -252,46 +276,139 @@ EDIT_RESULT play_clicks(PLAY_STATE *ps, const std::vector<CLICK> &clicks, size_t
 
 namespace {
 
-// A failed set, kept small: millions of them can wait for the next layer.
+// Sets of up to nine edits packed into 128 bits, thirteen an edit (cell and code; no edit is all
+// zero, as cell 0 is on the border), in the key order of edits_key.
+constexpr size_t PACKED_EDITS = 9;
+
+bool pack_key(const std::string &key, uint64_t *lo, uint64_t *hi)
+{
+  size_t n = key.size() / 2;
+  if (n > PACKED_EDITS) return false;
+  *lo = *hi = 0;
+  for (size_t i = 0; i < n; i++) {
+    unsigned char a = static_cast<unsigned char>(key[2 * i]), b = static_cast<unsigned char>(key[2 * i + 1]);
+    uint64_t edit = uint64_t(a) | uint64_t(b) << 8;  // cell in bits 0..8, code above it: 13 bits
+    size_t bit = 13 * i;
+    if (bit < 64) {
+      *lo |= edit << bit;
+      if (bit + 13 > 64) *hi |= edit >> (64 - bit);
+    } else {
+      *hi |= edit << (bit - 64);
+    }
+  }
+  return true;
+}
+
+std::string unpack_key(uint64_t lo, uint64_t hi)
+{
+  std::string key;
+  for (size_t i = 0; i < PACKED_EDITS; i++) {
+    size_t bit = 13 * i;
+    uint64_t edit = bit < 64 ? lo >> bit : hi >> (bit - 64);
+    if (bit < 64 && bit + 13 > 64) edit |= hi << (64 - bit);
+    edit &= 0x1fff;
+    if (!edit) break;
+    key.push_back(char(edit & 0xff));
+    key.push_back(char(edit >> 8));
+  }
+  return key;
+}
+
+// A failed set, kept small: millions of them can wait for the next layer. Its edits packed, or
+// for a larger set (hi == LARGE_KEY) the index of its key among its block's large keys.
 struct NODE {
-  std::string key;  // its edits, sorted by cell, as edits_key writes them
+  uint64_t lo, hi;
   CELL_SET read;
 };
+constexpr uint64_t LARGE_KEY = uint64_t(1) << 63;
+
+// Failed sets in blocks that never move once made, each on the memory account: a layer grows
+// without copying, and stops at the bound a block at a time.
+struct NODE_BLOCK {
+  static constexpr size_t CAPACITY = 2048;
+  NODE nodes[CAPACITY];
+  size_t n = 0;
+  std::vector<std::string> large;
+  size_t bytes = sizeof(NODE_BLOCK);  // on the account
+};
+
+struct NODE_LIST {
+  NODE_LIST() = default;
+  NODE_LIST(const NODE_LIST &) = delete;
+  NODE_LIST &operator=(const NODE_LIST &) = delete;
+  NODE_LIST(NODE_LIST &&) = default;
+  ~NODE_LIST() { clear(); }
+  std::vector<std::unique_ptr<NODE_BLOCK>> blocks;
+
+  size_t size() const
+  {
+    size_t n = 0;
+    for (const auto &b : blocks) n += b->n;
+    return n;
+  }
+  // False, adding nothing, when the memory bound leaves no room for it.
+  bool add(const std::string &key, const CELL_SET &read)
+  {
+    if (blocks.empty() || blocks.back()->n == NODE_BLOCK::CAPACITY) {
+      if (!memory_take(sizeof(NODE_BLOCK))) return false;
+      NODE_BLOCK *b = new (std::nothrow) NODE_BLOCK;
+      if (!b) {
+        memory_give_back(sizeof(NODE_BLOCK));
+        return false;
+      }
+      blocks.emplace_back(b);
+    }
+    NODE_BLOCK &b = *blocks.back();
+    NODE &n = b.nodes[b.n];
+    if (!pack_key(key, &n.lo, &n.hi)) {
+      size_t bytes = sizeof(std::string) + key.capacity();
+      if (!memory_take(bytes)) return false;
+      n.lo = b.large.size();
+      n.hi = LARGE_KEY;
+      b.large.push_back(key);
+      b.bytes += bytes;
+    }
+    n.read = read;
+    b.n++;
+    return true;
+  }
+  void take(NODE_LIST *from)
+  {
+    for (auto &b : from->blocks) blocks.push_back(std::move(b));
+    from->blocks.clear();
+  }
+  void clear()
+  {
+    for (const auto &b : blocks) memory_give_back(b->bytes);
+    std::vector<std::unique_ptr<NODE_BLOCK>>().swap(blocks);
+  }
+};
+
+std::string node_key(const NODE_BLOCK &b, const NODE &n)
+{
+  return n.hi == LARGE_KEY ? b.large[n.lo] : unpack_key(n.lo, n.hi);
+}
+
+enum SEEN_ANSWER { SEEN_NEW, SEEN_BEFORE, SEEN_NO_ROOM };
 
 // The sets of the layer being built tried so far, in shards that threads lock one at a time. A
 // set has one number of tiles and so is only ever made in one layer: the layer's sets are
-// forgotten when it is done.
+// forgotten when it is done. Packed sets go in open-addressed tables: one probe a set, mostly,
+// where millions of sets are looked up; larger sets, rare, in a plain set of keys. All of it on
+// the memory account.
 struct SEEN {
   static constexpr int SHARDS = 64;
-  // Sets of up to nine edits packed into 128 bits, thirteen an edit (cell and code; no edit is
-  // all zero, as cell 0 is on the border), in open-addressed tables: one probe a set, mostly,
-  // where millions of sets are looked up. Larger sets, rare, in a plain set of keys.
   struct TABLE {
     std::vector<std::pair<uint64_t, uint64_t>> slots;
     size_t used = 0;
     std::unordered_set<std::string> large;
+    size_t bytes = 0;  // on the account
   };
   std::mutex lock[SHARDS];
   TABLE tables[SHARDS];
 
-  static bool pack(const std::string &key, uint64_t *lo, uint64_t *hi)
-  {
-    size_t n = key.size() / 2;
-    if (n > 9) return false;
-    *lo = *hi = 0;
-    for (size_t i = 0; i < n; i++) {
-      unsigned char a = static_cast<unsigned char>(key[2 * i]), b = static_cast<unsigned char>(key[2 * i + 1]);
-      uint64_t edit = uint64_t(a) | uint64_t(b) << 8;  // cell in bits 0..8, code above it: 13 bits
-      size_t bit = 13 * i;
-      if (bit < 64) {
-        *lo |= edit << bit;
-        if (bit + 13 > 64) *hi |= edit >> (64 - bit);
-      } else {
-        *hi |= edit << (bit - 64);
-      }
-    }
-    return true;
-  }
+  ~SEEN() { clear(); }
+
   static uint64_t mix(uint64_t lo, uint64_t hi)
   {
     uint64_t h = (lo ^ (hi * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
@@ -305,36 +422,61 @@ struct SEEN {
     while (slots[at].first | slots[at].second) at = (at + 1) & mask;
     slots[at] = k;
   }
-  // True when the set is new.
-  bool insert(const std::string &key)
+  // Whether the table may have twice the slots: false when the bound leaves no room.
+  static bool grow(TABLE &t)
+  {
+    size_t size = t.slots.empty() ? 1024 : 2 * t.slots.size();
+    size_t bytes = size * sizeof t.slots[0];
+    if (!memory_take(bytes)) return false;
+    std::vector<std::pair<uint64_t, uint64_t>> bigger;
+    try {
+      bigger.assign(size, {0, 0});
+    } catch (const std::bad_alloc &) {
+      memory_give_back(bytes);
+      return false;
+    }
+    for (const auto &k : t.slots)
+      if (k.first | k.second) place(bigger, k);
+    memory_give_back(t.slots.size() * sizeof t.slots[0]);
+    t.bytes += bytes - t.slots.size() * sizeof t.slots[0];
+    t.slots.swap(bigger);
+    return true;
+  }
+  SEEN_ANSWER insert(const std::string &key)
   {
     uint64_t lo, hi;
-    if (!pack(key, &lo, &hi)) {
+    if (!pack_key(key, &lo, &hi)) {
       size_t shard = std::hash<std::string>{}(key) % SHARDS;
       std::lock_guard<std::mutex> hold(lock[shard]);
-      return tables[shard].large.insert(key).second;
+      TABLE &t = tables[shard];
+      if (t.large.count(key)) return SEEN_BEFORE;
+      size_t bytes = key.capacity() + 64;  // the key and its node, about
+      if (!memory_take(bytes)) return SEEN_NO_ROOM;
+      t.large.insert(key);
+      t.bytes += bytes;
+      return SEEN_NEW;
     }
     uint64_t h = mix(lo, hi);
     size_t shard = h % SHARDS;
     std::lock_guard<std::mutex> hold(lock[shard]);
     TABLE &t = tables[shard];
-    if (t.slots.empty()) t.slots.assign(1024, {0, 0});
+    if (t.slots.empty() && !grow(t)) return SEEN_NO_ROOM;
     size_t mask = t.slots.size() - 1;
-    for (size_t at = (h >> 6) & mask;; at = (at + 1) & mask) {
+    size_t at = (h >> 6) & mask;
+    for (;; at = (at + 1) & mask) {
       auto &slot = t.slots[at];
-      if (slot.first == lo && slot.second == hi) return false;
-      if (!(slot.first | slot.second)) {
-        slot = {lo, hi};
-        break;
-      }
+      if (slot.first == lo && slot.second == hi) return SEEN_BEFORE;
+      if (!(slot.first | slot.second)) break;
     }
-    if (2 * ++t.used > t.slots.size()) {  // at most half full
-      std::vector<std::pair<uint64_t, uint64_t>> bigger(2 * t.slots.size(), {0, 0});
-      for (const auto &k : t.slots)
-        if (k.first | k.second) place(bigger, k);
-      t.slots.swap(bigger);
+    // At most three quarters full.
+    if (4 * (t.used + 1) > 3 * t.slots.size()) {
+      if (!grow(t)) return SEEN_NO_ROOM;
+      place(t.slots, {lo, hi});
+    } else {
+      t.slots[at] = {lo, hi};
     }
-    return true;
+    t.used++;
+    return SEEN_NEW;
   }
   void clear()
   {
@@ -342,6 +484,8 @@ struct SEEN {
       std::vector<std::pair<uint64_t, uint64_t>>().swap(t.slots);
       t.used = 0;
       std::unordered_set<std::string>().swap(t.large);
+      memory_give_back(t.bytes);
+      t.bytes = 0;
     }
   }
 };
@@ -350,7 +494,7 @@ struct SEARCH {
   LEVEL *level;
   int stock[TILE_KINDS];
   SEEN seen;
-  std::vector<std::vector<NODE>> frontier;  // by tiles: the sets of that many tiles that failed
+  std::vector<NODE_LIST> frontier;          // by tiles: the sets of that many tiles that failed
   std::mutex lock;                          // over result and frontier
   SOLVE_RESULT result;
   std::string best_key;                     // of result.solution
@@ -358,18 +502,27 @@ struct SEARCH {
   double time_limit;
   long max_runs;
   std::atomic<long> runs_handed_over;       // result.runs, for workers to read without the lock
-  std::atomic<bool> timed_out;
+  std::atomic<bool> timed_out;              // stopped at a limit
+  std::atomic<int> limit;                   // the first limit reached
   SOLVER_THREADS *threads;
 };
 
 // What one worker gathers over a layer before handing it over.
 struct GATHERED {
-  std::vector<NODE> failed;
+  NODE_LIST failed;
   long runs = 0, cut_runs = 0, n_solutions = 0;
   std::vector<EDIT> best;
   std::string best_key;
   int best_tick = 0;
 };
+
+// Stops the search at a limit: the first one reached is the one reported.
+void stop_search(SEARCH &s, SOLVE_LIMIT why)
+{
+  int none = SOLVE_LIMIT_NONE;
+  s.limit.compare_exchange_strong(none, why);
+  s.timed_out = true;
+}
 
 }  // namespace
 
@@ -469,12 +622,11 @@ static void try_set(SEARCH &s, const std::vector<EDIT> &parent, const int *paren
                              [](const EDIT &a, const EDIT &b) { return a.cell < b.cell; });
   edits.insert(at, edit);
   std::string key = edits_key(edits);
-  if (!s.seen.insert(key)) return;
-
-  if (elapsed(s) > s.time_limit || (s.max_runs && s.runs_handed_over + g->runs >= s.max_runs)) {
-    s.timed_out = true;
-    return;
-  }
+  SEEN_ANSWER seen = s.seen.insert(key);
+  if (seen == SEEN_BEFORE) return;
+  if (seen == SEEN_NO_ROOM || memory_over()) return stop_search(s, SOLVE_LIMIT_MEMORY);
+  if (elapsed(s) > s.time_limit) return stop_search(s, SOLVE_LIMIT_TIME);
+  if (s.max_runs && s.runs_handed_over + g->runs >= s.max_runs) return stop_search(s, SOLVE_LIMIT_RUNS);
   bool refused = false;
   RUN_RESULT r = run_edit(s, edits, edit, rec, &refused);
   if (refused) return;
@@ -491,10 +643,7 @@ static void try_set(SEARCH &s, const std::vector<EDIT> &parent, const int *paren
     }
     return;
   }
-  NODE n;
-  n.key = std::move(key);
-  n.read = r.read;
-  g->failed.push_back(std::move(n));
+  if (!g->failed.add(key, r.read)) stop_search(s, SOLVE_LIMIT_MEMORY);
 }
 
 // Whether every edit of the set puts a ball down.
@@ -513,9 +662,10 @@ static bool edited(const std::vector<EDIT> &edits, int cell)
 }
 
 // Every child of one parent: the parent and one edit of the given cost.
-static void grow_parent(SEARCH &s, const NODE &n, int cost, RECORDING *rec, GATHERED *g)
+static void grow_parent(SEARCH &s, const std::string &key, const CELL_SET &parent_read, int cost, RECORDING *rec,
+                        GATHERED *g)
 {
-  std::vector<EDIT> edits = key_edits(n.key);
+  std::vector<EDIT> edits = key_edits(key);
   int used[TILE_KINDS];
   stock_used(s.level, edits, used);
   if (solver_restarts) {
@@ -529,7 +679,7 @@ static void grow_parent(SEARCH &s, const NODE &n, int cost, RECORDING *rec, GATH
       int cell = x + BOARD_W * y;
       unsigned char base = s.level->grid[cell];
       if (base == CELL_HOLE || edited(edits, cell)) continue;
-      bool read = n.read.has(cell);
+      bool read = parent_read.has(cell);
       // Balls go anywhere but only before any other edit; the rest only where the run read.
       int first = read ? CELL_EMPTY : CELL_BALL_LEFT;
       int last = read || balls_only ? CELL_BALL_DOWN : CELL_HOLE;
@@ -546,8 +696,7 @@ static void grow_parent(SEARCH &s, const NODE &n, int cost, RECORDING *rec, GATH
 static void hand_over(SEARCH &s, int tiles, GATHERED *g)
 {
   std::lock_guard<std::mutex> hold(s.lock);
-  std::vector<NODE> &into = s.frontier[tiles];
-  into.insert(into.end(), std::make_move_iterator(g->failed.begin()), std::make_move_iterator(g->failed.end()));
+  s.frontier[tiles].take(&g->failed);
   s.result.runs += g->runs;
   s.runs_handed_over = s.result.runs;
   s.result.cut_runs += g->cut_runs;
@@ -575,21 +724,46 @@ static bool take_thread(SOLVER_THREADS *t)
 static void grow(SEARCH &s, int tiles, int cost)
 {
   if (tiles - cost < 0) return;
-  const std::vector<NODE> &parents = s.frontier[tiles - cost];
+  const NODE_LIST &parents = s.frontier[tiles - cost];
+  // Where each block's parents start in the order they are shared out.
+  std::vector<size_t> starts;
+  size_t n_parents = 0;
+  for (const auto &b : parents.blocks) {
+    starts.push_back(n_parents);
+    n_parents += b->n;
+  }
   std::atomic<size_t> next{0};
+  // Grows parent p; an allocation that fails stops the search at the memory bound, never the tool.
+  auto grow_one = [&](size_t p, RECORDING *rec, GATHERED *g) {
+    size_t k = size_t(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin()) - 1;
+    const NODE_BLOCK &b = *parents.blocks[k];
+    const NODE &n = b.nodes[p - starts[k]];
+    try {
+      grow_parent(s, node_key(b, n), n.read, cost, rec, g);
+    } catch (const std::bad_alloc &) {
+      stop_search(s, SOLVE_LIMIT_MEMORY);
+    }
+  };
   auto work = [&]() {
     RECORDING rec;
     GATHERED g;
-    for (size_t p; !s.timed_out && (p = next++) < parents.size();) grow_parent(s, parents[p], cost, &rec, &g);
+    for (size_t p; !s.timed_out && (p = next++) < n_parents;) grow_one(p, &rec, &g);
     hand_over(s, tiles, &g);
   };
   std::vector<std::thread> helpers;
   RECORDING rec;
   GATHERED g;
-  for (size_t p; !s.timed_out && (p = next++) < parents.size();) {
+  for (size_t p; !s.timed_out && (p = next++) < n_parents;) {
     // More helpers while parents are left for them.
-    while (p + 1 + helpers.size() < parents.size() && take_thread(s.threads)) helpers.emplace_back(work);
-    grow_parent(s, parents[p], cost, &rec, &g);
+    while (p + 1 + helpers.size() < n_parents && take_thread(s.threads)) {
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error &) {
+        if (s.threads) s.threads->spare++;
+        break;
+      }
+    }
+    grow_one(p, &rec, &g);
   }
   hand_over(s, tiles, &g);
   for (std::thread &h : helpers) h.join();
@@ -606,6 +780,7 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_
   s.max_runs = max_runs;
   s.runs_handed_over = 0;
   s.timed_out = false;
+  s.limit = SOLVE_LIMIT_NONE;
   s.threads = threads;
   s.result = SOLVE_RESULT{SOLVE_NONE, {}, 0, 0, 0, 0, 0, 0, 0.0};
 
@@ -618,7 +793,6 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_
 
   s.frontier.resize(max_tiles + 1);
   // The level as loaded.
-  NODE root;
   unsigned char grid[BOARD_CELLS];
   apply_clicks(level, {}, grid, nullptr);
   RUN_RESULT r = run_grid(grid);
@@ -630,11 +804,10 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_
     s.result.seconds = elapsed(s);
     return s.result;
   }
-  root.read = r.read;
-  s.frontier[0].push_back(std::move(root));
   s.result.proven_tiles = 1;
+  if (!s.frontier[0].add("", r.read)) stop_search(s, SOLVE_LIMIT_MEMORY);
 
-  for (int tiles = 1; tiles <= max_tiles; tiles++) {
+  for (int tiles = 1; tiles <= max_tiles && !s.timed_out; tiles++) {
     grow(s, tiles, 1);
     grow(s, tiles, 2);
     s.seen.clear();
@@ -645,9 +818,12 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_
     }
     s.result.proven_tiles = tiles + 1;
     if (tiles >= 2) s.frontier[tiles - 2].clear();  // no longer grown from
-    if (s.frontier[tiles].empty() && (tiles < 1 || s.frontier[tiles - 1].empty())) break;
+    if (s.frontier[tiles].blocks.empty() && (tiles < 1 || s.frontier[tiles - 1].blocks.empty())) break;
   }
-  if (s.timed_out) s.result.status = SOLVE_TIME_OUT;
+  if (s.timed_out) {
+    s.result.status = SOLVE_TIME_OUT;
+    s.result.limit = SOLVE_LIMIT(s.limit.load());
+  }
   s.result.seconds = elapsed(s);
   return s.result;
 }

@@ -54,7 +54,15 @@ EDIT_RESULT play_clicks(PLAY_STATE *ps, const std::vector<CLICK> &clicks, size_t
 enum SOLVE_STATUS {
   SOLVE_FOUND,       // solution holds a smallest solution
   SOLVE_NONE,        // no solution of at most max_tiles tiles
-  SOLVE_TIME_OUT     // out of time or runs; proven: none of fewer than proven_tiles tiles
+  SOLVE_TIME_OUT     // stopped at a limit (limit says which); proven: none of fewer than proven_tiles tiles
+};
+
+// The limit that stopped a search.
+enum SOLVE_LIMIT {
+  SOLVE_LIMIT_NONE,
+  SOLVE_LIMIT_TIME,    // time_limit
+  SOLVE_LIMIT_RUNS,    // max_runs
+  SOLVE_LIMIT_MEMORY   // the command's memory bound (bounds.h), shared by every search at once
 };
 
 struct SOLVE_RESULT {
@@ -67,6 +75,7 @@ struct SOLVE_RESULT {
   long runs;                   // boards run
   long cut_runs;               // runs stopped at the tick limit (counted as not solving)
   double seconds;
+  SOLVE_LIMIT limit = SOLVE_LIMIT_NONE;  // TIME_OUT: which limit
 };
 
 // Whether the search starts a set's run from its parent's board at the cycle where the new edit
@@ -83,7 +92,9 @@ struct SOLVER_THREADS {
 // tiles (negative: as many as the stock allows), giving up after time_limit seconds; on the
 // calling thread alone, or with helpers from threads. The answer is the same either way.
 // A search that would run more than max_runs boards (0: no limit) gives up like one that runs out
-// of time; alone on its thread it gives up at the same point every time.
+// of time; alone on its thread it gives up at the same point every time. So does one whose tables
+// would pass the memory bound: the searches and runs of the process take their tables from one
+// account (bounds.h), and give them back when done.
 SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_THREADS *threads = nullptr,
                          long max_runs = 0);
 
