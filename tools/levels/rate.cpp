@@ -19,11 +19,7 @@
 static const char rate_synopsis[] =
     "Usage: orvane-levels rate FILE [--level N] [--trials T] [--seed S] [--max-tiles M]\n"
     "                          [--time-limit S] [--jobs J] [--slack-cap C] [--slack-runs R]\n"
-<<<<<<< HEAD
-    "                          [--follow-runs F]\n";
-=======
-    "                          [--max-memory M]\n";
->>>>>>> 0a74353 (orvane-levels holds a memory bound and its time limit: --max-memory (default half the machine's memory or a lower process limit) over the solver's and the runs' tables, a search stopping at it as at a time limit; level files read as one bounded stream, so check reads a pipe and no more than the loader uses; generate's time limit reaches into searches and random placements; random trials put down at most as many pieces of a kind as there are cells; the nearest-level search through a pivot index; no signed overflow when generate changes an extreme stock)
+    "                          [--follow-runs F] [--max-memory M]\n";
 
 static void rate_usage(FILE *out)
 {
@@ -38,15 +34,12 @@ static void rate_usage(FILE *out)
         "  --slack-cap C   count slack up to C (default 50, 1 to 1000000)\n"
         "  --slack-runs R  boards the slack count may run for a level (default 4000000,\n"
         "                  0: no limit)\n"
-<<<<<<< HEAD
         "  --follow-runs F boards the follower may run (default 2000, 1 to 100000000)\n"
-=======
         "  --max-memory M  the memory all searches at once may take for their tables, as\n"
         "                  bytes or with K, M or G (default: half of the machine's memory, or\n"
         "                  of a lower limit set on the process); a search that reaches it\n"
         "                  stops as at its time limit, not proven, and FILE is read up to 1/32\n"
         "                  of it\n"
->>>>>>> 0a74353 (orvane-levels holds a memory bound and its time limit: --max-memory (default half the machine's memory or a lower process limit) over the solver's and the runs' tables, a search stopping at it as at a time limit; level files read as one bounded stream, so check reads a pipe and no more than the loader uses; generate's time limit reaches into searches and random placements; random trials put down at most as many pieces of a kind as there are cells; the nearest-level search through a pivot index; no signed overflow when generate changes an extreme stock)
         "  Each line reads\n"
         "    level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells),\n"
         "             length S s, slack N, follow yes|no (F runs)\n"
@@ -90,17 +83,11 @@ static void rate_usage(FILE *out)
         "  The summary gives the spread of the tiles, the levels with more than two smallest\n"
         "  solutions, those that random placement solves in more than 0.5% or 0.1% of the\n"
         "  trials, those within 20 cells of another level, the longest run and those over 12\n"
-<<<<<<< HEAD
         "  seconds, the spread of the slack, naming the levels with more than 3, and the levels\n"
         "  the follower solves.\n"
-        "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise, 2 for a\n"
-        "  bad command line or a file without levels.\n",
-=======
-        "  seconds, and the spread of the slack, naming the levels with more than 3.\n"
         "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise (a time\n"
         "  limit or the memory bound included), 2 for a bad command line, a file without\n"
         "  levels, or one larger than the memory bound lets it read.\n",
->>>>>>> 0a74353 (orvane-levels holds a memory bound and its time limit: --max-memory (default half the machine's memory or a lower process limit) over the solver's and the runs' tables, a search stopping at it as at a time limit; level files read as one bounded stream, so check reads a pipe and no more than the loader uses; generate's time limit reaches into searches and random placements; random trials put down at most as many pieces of a kind as there are cells; the nearest-level search through a pivot index; no signed overflow when generate changes an extreme stock)
         out);
 }
 
