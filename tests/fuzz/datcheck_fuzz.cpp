@@ -1,9 +1,11 @@
 // Fuzz target: any bytes as orvane.dat. The check must never crash, and whatever it accepts the
-// library must load without crashing, with the 81 objects of the right types.
+// library must load without crashing, with the 81 objects of the right types; the reader without
+// the library gives exactly the pictures the library loads, and refuses what the check refuses.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "datcheck.h"
@@ -28,10 +30,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   char why[160];
+  static DAT_OBJECTS objects;
+  const bool read = read_datafile_bytes(data, size, &objects, why, sizeof why);
   if (check_datafile_bytes(data, size, why, sizeof why) != 0) {
     if (!why[0]) { fputs("refused without a reason\n", stderr); abort(); }
+    if (read) { fputs("the reader took a file the check refuses\n", stderr); abort(); }
     return 0;
   }
+  if (!read) { fputs("the reader refused a file the check accepts\n", stderr); abort(); }
   FILE *f = fopen(path, "wb");
   if (!f) return 0;
   fwrite(data, 1, size, f);
@@ -44,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       abort();
     }
     if (dat[i].type == DAT_BITMAP && bitmap_color_depth((BITMAP *)dat[i].dat) != 8) abort();
+    if (dat[i].type == DAT_BITMAP) {
+      const BITMAP *b = (BITMAP *)dat[i].dat;
+      const DAT_BITMAP_OBJECT &r = objects.bitmaps[i];
+      if (r.w != b->w || r.h != b->h) abort();
+      for (int y = 0; y < b->h; y++)
+        if (memcmp(&r.pixels[(size_t)y * b->w], b->line[y], b->w) != 0) abort();
+    }
   }
   if (dat[DAT_COUNT].type != DAT_END) abort();
   unload_datafile(dat);

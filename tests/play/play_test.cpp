@@ -220,6 +220,40 @@ protected:
   }
 };
 
+// ---- The pointer ----------------------------------------------------------------------------------
+
+// The frame draws the pointer where the tick read it: in every state, clicking or not, and off the
+// screen's edges as the input gives it; a tick that ends the game has read it too.
+TEST_F(Play, EachTickKeepsThePointerItRead)
+{
+  EXPECT_EQ(ps.pointer_x, 0);
+  EXPECT_EQ(ps.pointer_y, 0);
+  const struct {
+    STATE state;
+    int x, y, b;
+  } cases[] = {
+    {EDITING, 250, 160, 0}, {EDITING, 639, 479, 0}, {EDITING, 100, 450, 1},
+    {RUNNING, 330, 250, 0}, {RUNNING, 521, 433, 1}, {SOLVED, 5, 431, 0},
+    {FAILED, -3, 500, 0},   {EDITING, mid_x(QUIT_BUTTON), mid_y(QUIT_BUTTON), 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << STATE_NAME[c.state] << " at (" << c.x << ", " << c.y << ") b " << c.b);
+    use_levels({LEVEL_ROLLING, LEVEL_ROLLING});
+    make_state(c.state);
+    if (HasFatalFailure()) return;
+    const int reads = script.reads;
+    script.x = c.x;
+    script.y = c.y;
+    script.b = c.b;
+    update_the_game(&ps);
+    script.b = 0;
+    EXPECT_EQ(script.reads, reads + 1) << "the input is read once a tick";
+    EXPECT_EQ(ps.pointer_x, c.x);
+    EXPECT_EQ(ps.pointer_y, c.y);
+    update_the_game(&ps);  // the release
+  }
+}
+
 // ---- Entering a level ---------------------------------------------------------------------------
 
 TEST_F(Play, EnteringALevelSelectsTheLowestKindInStockSilently)

@@ -3,10 +3,8 @@
 #include "image_allegro.h"
 #include "levels.h"
 #include "media.h"
-#include "play.h"
 #include "states.h"
 #include "desktop_frame.h"
-#include "timeloop.h"
 
 #include <cstdio>
 #include <cstdlib>

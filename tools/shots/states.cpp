@@ -95,7 +95,7 @@ bool for_each_shot(LEVEL *levels, int n_levels, const std::function<bool(const c
   init_play_state(&ps, levels, n_levels);
   GAME *busy = busy_game();
   if (!busy) {
-    *why = "the busy board never got busy";
+    *why += "the busy board never got busy; ";
     ok = false;
   } else {
     ps.game = busy;
@@ -149,9 +149,10 @@ bool for_each_shot(LEVEL *levels, int n_levels, const std::function<bool(const c
       ps.game = nullptr;
     }
   } else {
-    *why = "level 1 has no hole to solve";
+    *why += "level 1 has no hole to solve; ";
     ok = false;
   }
+  if (!why->empty()) why->resize(why->size() - 2);
   return ok;
 }
 
