@@ -13,6 +13,7 @@
 #include "datids.h"
 #include "media.h"
 #include "music_it.h"
+#include "scratch_dir.h"
 #include "sound.h"
 #include "synth.h"
 
@@ -246,8 +247,8 @@ TEST_F(Audio, EveryEffectIsAsLoudAsTheOthersAndTheMusicStaysUnder)
 
 TEST(AudioFiles, PlayingTheMusicWritesNoFile)
 {
-  char dir[] = "/tmp/orvane-audio-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string scratch = scratch_dir();
+  const char *dir = scratch.c_str();
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(dir), 0);
@@ -266,8 +267,6 @@ TEST(AudioFiles, PlayingTheMusicWritesNoFile)
   while (dirent *e = readdir(dp))
     if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") left.push_back(e->d_name);
   closedir(dp);
-  for (const std::string &f : left) unlink((std::string(dir) + "/" + f).c_str());
-  rmdir(dir);
   EXPECT_TRUE(left.empty()) << "wrote " << left[0];
 }
 
