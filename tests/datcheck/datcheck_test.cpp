@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "datcheck.h"
 #include "datids.h"
+#include "scratch_dir.h"
 
 #ifndef ORVANE_DAT
 #error "ORVANE_DAT must name the built data file"
@@ -180,13 +182,12 @@ TEST_F(DatcheckTest, MissingAndEmptyFilesFailWithAReason)
   EXPECT_NE(check_datafile("/nonexistent/orvane.dat", why, sizeof why), 0);
   EXPECT_NE(std::string(why).find("cannot open"), std::string::npos) << why;
 
-  char path[] = "/tmp/datcheck-empty-XXXXXX";
-  int fd = mkstemp(path);
+  std::string path = scratch_path("empty.dat");
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   ASSERT_GE(fd, 0);
   close(fd);
-  EXPECT_NE(check_datafile(path, why, sizeof why), 0);
+  EXPECT_NE(check_datafile(path.c_str(), why, sizeof why), 0);
   EXPECT_NE(std::string(why).find("empty"), std::string::npos) << why;
-  remove(path);
 }
 
 // The header is looked at before the size: a device that never ends is not a data file, while
@@ -197,15 +198,14 @@ TEST_F(DatcheckTest, EndlessOrHugeFilesFailForWhatTheyAre)
   EXPECT_NE(check_datafile("/dev/zero", why, sizeof why), 0);
   EXPECT_STREQ(why, "not a data file");
 
-  char path[] = "/tmp/datcheck-huge-XXXXXX";
-  int fd = mkstemp(path);
+  std::string path = scratch_path("huge.dat");
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, real.data(), real.size()), (ssize_t)real.size());
   ASSERT_EQ(ftruncate(fd, 65 << 20), 0);  // the rest reads as zeros
   close(fd);
-  EXPECT_NE(check_datafile(path, why, sizeof why), 0);
+  EXPECT_NE(check_datafile(path.c_str(), why, sizeof why), 0);
   EXPECT_NE(std::string(why).find("too large"), std::string::npos) << why;
-  remove(path);
 }
 
 TEST_F(DatcheckTest, TruncatedFilesFail)

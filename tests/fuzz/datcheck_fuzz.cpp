@@ -14,7 +14,7 @@
 #include <allegro.h>
 #include <aldumb.h>
 
-static char path[64];
+static char path[4096];
 
 static void cleanup(void) { unlink(path); }
 
@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   install_allegro(SYSTEM_NONE, &errno, atexit);
   dumb_register_dat_it(DUMB_DAT_IT);
-  snprintf(path, sizeof path, "/tmp/orvane-datfuzz-%d.dat", (int)getpid());
+  // In $TMPDIR when given: the short run's scratch directory.
+  const char *tmp = getenv("TMPDIR");
+  snprintf(path, sizeof path, "%s/orvane-datfuzz-%d.dat", tmp && *tmp ? tmp : "/tmp", (int)getpid());
   atexit(cleanup);
   return 0;
 }

@@ -7,13 +7,15 @@
 
 #include "tool.h"
 
-static char path[64];
+static char path[4096];
 
 static void cleanup(void) { unlink(path); }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-  snprintf(path, sizeof path, "/tmp/orvane-levfuzz-%d.txt", (int)getpid());
+  // In $TMPDIR when given: the short run's scratch directory.
+  const char *tmp = getenv("TMPDIR");
+  snprintf(path, sizeof path, "%s/orvane-levfuzz-%d.txt", tmp && *tmp ? tmp : "/tmp", (int)getpid());
   atexit(cleanup);
   return 0;
 }

@@ -14,7 +14,7 @@
 #include <allegro.h>
 #include <aldumb.h>
 
-static char path[64];
+static char path[4096];
 static std::vector<uint8_t> before, after;  // the data file around the module's body
 static volatile unsigned sink;
 
@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   install_allegro(SYSTEM_NONE, &errno, atexit);
   dumb_register_dat_it(DUMB_DAT_IT);
-  snprintf(path, sizeof path, "/tmp/orvane-modfuzz-%d.dat", (int)getpid());
+  // In $TMPDIR when given: the short run's scratch directory.
+  const char *tmp = getenv("TMPDIR");
+  snprintf(path, sizeof path, "%s/orvane-modfuzz-%d.dat", tmp && *tmp ? tmp : "/tmp", (int)getpid());
   atexit(cleanup);
   const char head[] = "slh.ALL.";
   before.assign(head, head + 8);

@@ -28,20 +28,22 @@ case "$mode" in
   short)
     # A fixed number of runs from the seeds alone, so the result does not depend on earlier runs.
     for t in "${targets[@]}"; do
+      # Its own scratch directory: the new inputs, the target's file (TMPDIR) and the log.
       tmp=$(mktemp -d)
+      mkdir "$tmp/corpus" "$tmp/work"
       runs=20000
       [ "$t" = levels ] && runs=10000         # the shipped level file is among the seeds
       [ "$t" = board ] && runs=1000         # each board runs up to 2500 ticks
       [ "$t" = levels_check ] && runs=1500  # and each level with a ball is run in full
       [ "$t" = module ] && runs=3000        # each accepted module is loaded and rendered
       # An input that takes seconds is a finding too: the game must not hang on a file.
-      if ! "$build/fuzz_$t" -runs=$runs -seed=1 -timeout=10 -artifact_prefix="$build/artifacts/$t-" \
-           -close_fd_mask=1 "$tmp" "$root/tests/fuzz/corpus/${t%_check}" >"$tmp.log" 2>&1; then
-        cat "$tmp.log"; rm -rf "$tmp" "$tmp.log"
+      if ! TMPDIR="$tmp/work" "$build/fuzz_$t" -runs=$runs -seed=1 -timeout=10 -artifact_prefix="$build/artifacts/$t-" \
+           -close_fd_mask=1 "$tmp/corpus" "$root/tests/fuzz/corpus/${t%_check}" >"$tmp/log" 2>&1; then
+        cat "$tmp/log"; rm -rf "$tmp"
         echo "fuzz: $t failed" >&2; exit 1
       fi
-      echo "fuzz: $t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second\(s\)' "$tmp.log" | tail -1)"
-      rm -rf "$tmp" "$tmp.log"
+      echo "fuzz: $t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second\(s\)' "$tmp/log" | tail -1)"
+      rm -rf "$tmp"
     done
     ;;
   long)
