@@ -39,6 +39,7 @@ prepare_game_dir() {
 
 start_game() {
   rm -f "$E2E_TMP/audio.raw" "$E2E_TMP/message.txt"
+  POINTER_AT=
   (cd "$GAME_DIR" && exec env "${GAME_ENV[@]}" ${GAME_WRAPPER:-} "$BUILD/orvane" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
   GAME_PID=$!
   GAME_STATUS=
@@ -78,6 +79,51 @@ wait_window() {
   xdotool mousemove --window "$WIN" 320 200
   sleep 0.1
   xdotool mousemove --window "$WIN" 320 200
+  # The window is up before the game's loop runs, and its first tick takes a button already down
+  # for one held since before the start: a click from now on is seen once the game draws the
+  # pointer where it was moved.
+  POINTER_AT=
+  point_at 330 210
+}
+
+# Moves the pointer to X Y and waits up to 10 s until the game draws it there, which it does from
+# the position its last tick read: from then on, a button pressed is one the game's ticks see
+# being pressed, however late they run. (A button already down at the first tick is no click.)
+# wait_window calls it first, at a place where the frame is then up (or about to be: the frame and
+# the pointer come together), so that after that only the pointer can change the place it moves to.
+POINTER_AT=
+point_at() {
+  local x=$1 y=$2 before
+  [ "$POINTER_AT" = "$x,$y" ] && return 0
+  shot "$E2E_TMP/point.png"
+  before=$(region_sum "$E2E_TMP/point.png" 8 8 "$x" "$y")
+  xdotool mousemove --window "$WIN" "$x" "$y"
+  wait_region 10 differs "$before" 8 8 "$x" "$y" || fail "the game did not draw the pointer at $x,$y within 10 s"
+  POINTER_AT="$x,$y"
+}
+
+# Clicks at X Y so that the game cannot miss it: the pointer drawn there first (point_at), then
+# the button held until the rectangle W H RX RY of the window changes, the click's effect (up to
+# 10 s).
+click_until_change() {
+  local x=$1 y=$2 w=$3 h=$4 rx=$5 ry=$6 before
+  point_at "$x" "$y"
+  shot "$E2E_TMP/click.png"
+  before=$(region_sum "$E2E_TMP/click.png" "$w" "$h" "$rx" "$ry")
+  xdotool mousedown 1
+  if ! wait_region 10 differs "$before" "$w" "$h" "$rx" "$ry"; then
+    xdotool mouseup 1
+    fail "a click at $x,$y changed nothing within 10 s"
+  fi
+  xdotool mouseup 1
+}
+
+# Holds the left button down until the game ends, up to $1 s: a click on the quit button that
+# cannot fall between two ticks.
+press_until_exit() {
+  xdotool mousedown 1
+  wait_game_exit "$1"
+  xdotool mouseup 1
 }
 
 shot() {
@@ -101,6 +147,7 @@ colour_count() {
 }
 
 click() {
+  POINTER_AT=
   xdotool mousemove --window "$WIN" "$1" "$2"
   sleep 0.08
   xdotool mousedown 1

@@ -2,13 +2,15 @@
 # With every core kept busy, the game keeps its pace: 50 logic ticks a second while editing and 150
 # in fast mode, counted by a preloaded shim against the clock, and its music plays without a gap or
 # a drop-out at both rates, followed block by block in a real-time capture against the music
-# rendered alone.
+# rendered alone. A machine busy beyond its cores can hold up any process for longer than the
+# music's buffer lasts: a reference loop of the game's shape runs beside it, on the same cores at
+# the same priority, and a drop-out counts against the game unless that loop was held up as long.
 set -eu
 . "$E2E_DIR/lib.sh"
 HOGS=()
 pace_cleanup() {
   local p
-  for p in ${HOGS[@]+"${HOGS[@]}"}; do kill "$p" 2>/dev/null || true; done
+  for p in ${HOGS[@]+"${HOGS[@]}"} $STALL_PID; do kill "$p" 2>/dev/null || true; done
   e2e_cleanup
 }
 trap pace_cleanup EXIT
@@ -16,6 +18,7 @@ trap pace_cleanup EXIT
 # The shims, built against the installed libraries (no sanitizers: they are preloaded).
 cc -O2 -shared -fPIC -o "$E2E_TMP/tickcount.so" "$E2E_DIR/../soak/tickcount.c" -ldl -lpthread
 cc -O2 -shared -fPIC -o "$E2E_TMP/pacedpcm.so" "$E2E_DIR/pacedpcm.c" -ldl
+cc -O2 -o "$E2E_TMP/stall" "$E2E_DIR/stall.c"
 
 start_xvfb
 prepare_game_dir "$E2E_DIR/endless.txt"
@@ -24,6 +27,7 @@ for _ in $(seq "$(nproc)"); do
   nice -n 19 bash -c 'while :; do :; done' &
   HOGS+=($!)
 done
+STALL_PID=
 
 ticks="$E2E_TMP/ticks"
 
@@ -54,30 +58,42 @@ try_pace() {
   GAME_WRAPPER="env PACEDPCM_LOG=1 ORVANE_TICKFILE=$ticks LD_PRELOAD=$E2E_TMP/pacedpcm.so:$E2E_TMP/tickcount.so"
   start_game --windowed
   wait_window
-  sleep 1
-  local from normal fast ok=0
+  local from normal fast held ok=0
+  "$E2E_TMP/stall" >"$E2E_TMP/stall.out" &
+  STALL_PID=$!
   from=$(audio_frames)
   normal=$(rate_over 6)
-  click 560 448
-  sleep 0.3
-  click 560 448
+  # Start, then fast: each click held until the run button shows it.
+  click_until_change 560 448 40 32 520 432
+  click_until_change 560 448 40 32 520 432
   xdotool mousemove --window "$WIN" 300 200
   sleep 1
   fast=$(rate_over 6)
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
   xdotool key Escape
   wait_game_exit 10
+  kill "$STALL_PID"
+  wait "$STALL_PID" 2>/dev/null || true
+  STALL_PID=
+  held=$(tail -n1 "$E2E_TMP/stall.out")
   [ "$GAME_STATUS" = 0 ] || fail "Esc ended the game with status $GAME_STATUS"
   rate_ok "editing" 50 "$normal" || ok=1
   rate_ok "fast mode" 150 "$fast" || ok=1
-  "$BUILD/tests/e2e/musicgap" "$E2E_TMP/render/music.wav" "$E2E_TMP/audio.raw" "$from" || { ok=1; cat "$E2E_TMP/game.err"; }
+  echo "pace: the reference loop beside the game was held up $held ms at most (the music's buffer lasts $buffer_ms ms)"
+  if ! "$BUILD/tests/e2e/musicgap" "$E2E_TMP/render/music.wav" "$E2E_TMP/audio.raw" "$from"; then
+    if [ "$held" -ge "$buffer_ms" ]; then
+      echo "pace: the machine held the reference loop up as long as the music's buffer lasts: that drop-out is the load's"
+    else
+      ok=1
+      cat "$E2E_TMP/game.err"
+    fi
+  fi
   return $ok
 }
 
-# A machine busy beyond its cores can hold up the game's threads for longer than the music's
-# buffer lasts, now and then; a loop at fault fails every time, so one more try is allowed.
-if ! try_pace; then
-  echo "pace: once more"
-  try_pace || fail "the rate was not kept or the music dropped out, twice"
-fi
+# The music's buffer: the frames rendered at a time, at its rate.
+buffer_ms=$(awk -F'[=;]' '/MUSIC_BUFFER_FRAMES *=/ { f = $2 } /MUSIC_RATE *=/ { r = $2 } END { printf "%d", f * 1000 / r }' \
+  "$E2E_DIR/../../src/rules/music.h")
+[ "$buffer_ms" -gt 0 ] || fail "no music buffer in src/rules/music.h"
+try_pace || fail "the rate was not kept or the music dropped out"
 echo "pace: ok"

@@ -7,8 +7,8 @@ prepare_game_dir "$E2E_DIR/levels.txt"
 for opts in "--windowed" "--NoSound --windowed"; do
   start_game $opts
   wait_window
-  click 620 472
-  wait_game_exit 10
+  point_at 620 472
+  press_until_exit 10
   [ "$GAME_STATUS" = 0 ] || fail "quit button ($opts): status $GAME_STATUS"
 done
 # The last run had no sound: nothing may have been written.
