@@ -12,9 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "audio_data.h"
 #include "datcheck.h"
-#include "datids.h"
 #include "music.h"
 #include "music_render.h"
 
@@ -78,13 +76,12 @@ int main(int argc, char **argv)
     return 2;
   }
   char why[256];
-  if (check_datafile_bytes(data.data(), data.size(), why, sizeof why) != 0) {
+  static DAT_OBJECTS objects;
+  if (!read_datafile_bytes(data.data(), data.size(), &objects, why, sizeof why)) {
     fprintf(stderr, "music-render: %s: %s\n", argv[1], why);
     return 2;
   }
-  size_t module_size = 0;
-  const unsigned char *module = audio_data_object(data.data(), data.size(), DAT_MUSIC, &module_size);
-  if (!music_start(module, module_size)) {
+  if (!music_start(objects.music.data(), objects.music.size())) {
     fprintf(stderr, "music-render: DUMB cannot read the music of %s\n", argv[1]);
     return 1;
   }

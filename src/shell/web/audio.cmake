@@ -3,9 +3,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/dumb.cmake)
 target_sources(orvane-web PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/audio.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/audio_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music_render.cpp)
-target_link_libraries(orvane-web PRIVATE orvane_dumb_web)
+target_link_libraries(orvane-web PRIVATE orvane_dumb_web orvane_datcheck)
 # dumb.h joins strings and macros without a space, which C++11 reads as a literal's suffix.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/music_render.cpp PROPERTIES
   COMPILE_OPTIONS -Wno-reserved-user-defined-literal)

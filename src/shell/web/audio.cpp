@@ -3,17 +3,16 @@
 // worklet asks for it.
 #include <emscripten.h>
 
-#include <cstdint>
+#include <vector>
 
+#include "datcheck.h"
 #include "datids.h"
 #include "music.h"
 #include "music_render.h"
 #include "sound.h"
-#include "audio_data.h"
 #include "web_sound.h"
 
-static const unsigned char *module_bytes;
-static size_t module_size;
+static const std::vector<unsigned char> *module;
 static short music_block[MUSIC_CHANNELS * MUSIC_BUFFER_FRAMES];
 
 // clang-format off
@@ -47,14 +46,14 @@ static void web_tone(int object, int freq, int volume, int pan, int fade_ms)
   js_tone(object, freq, volume, pan, fade_ms);
 }
 
-void web_sound_open(const unsigned char *data, size_t size)
+void web_sound_open(const DAT_OBJECTS *objects)
 {
   for (int object = DAT_SND_START; object <= DAT_SND_TONE; object++) {
-    AUDIO_SAMPLE s;
-    if (audio_data_sample(data, size, object, &s))
-      js_load_sample(object, s.bits, s.channels, s.rate, (int)s.frames, s.pcm, (int)s.pcm_size);
+    const DAT_SAMPLE_OBJECT &s = objects->samples[object];
+    if (!s.data.empty())
+      js_load_sample(object, s.bits, s.stereo ? 2 : 1, s.freq, (int)s.frames, s.data.data(), (int)s.data.size());
   }
-  module_bytes = audio_data_object(data, size, DAT_MUSIC, &module_size);
+  module = &objects->music;
   static const SOUND_HOOKS hooks = {web_sample, web_tone};
   set_sound_hooks(&hooks);
 }
@@ -62,7 +61,7 @@ void web_sound_open(const unsigned char *data, size_t size)
 void web_sound_gesture(void)
 {
   // The music starts from its beginning at every start of the game, as the native game's does.
-  bool music = module_bytes && music_start(module_bytes, module_size);
+  bool music = module && music_start(module->data(), module->size());
   js_start(MUSIC_RATE, music ? MUSIC_BUFFER_FRAMES : 0, music_block);
 }
 

@@ -2,10 +2,10 @@
 #ifndef WEB_SOUND_H
 #define WEB_SOUND_H
 
-#include <cstddef>
+#include "datcheck.h"
 
-// Once orvane.dat is loaded; data stays valid for the run. Installs the game's sound hooks.
-void web_sound_open(const unsigned char *data, size_t size);
+// Once orvane.dat is read; objects stay valid for the run. Installs the game's sound hooks.
+void web_sound_open(const DAT_OBJECTS *objects);
 // The first user gesture on the page: the audio starts, the music from its beginning. Called
 // again at every new start of the game.
 void web_sound_gesture(void);
