@@ -12,7 +12,9 @@ window.OrvaneAudio = (function () {
   }
   // DUMB's Allegro player streams the music on one stereo voice at volume 255, pan 128.
   const MUSIC_GAIN = [side_gain(255, 255 - 128), side_gain(255, 128)];
-  const MUSIC_AHEAD_BLOCKS = 8;  // queued in the worklet: about 0.7 s at 4096 frames a block
+  // Queued in the worklet: about 1.5 s at 4096 frames a block, so that the page's thread can be
+  // held up for a second (a long frame, a tab brought back) without a gap in the music.
+  const MUSIC_AHEAD_BLOCKS = 16;
 
   const samples = {};            // data-file object -> AudioBuffer
   const live = new Set();        // effect voices still playing

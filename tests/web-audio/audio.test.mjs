@@ -1,4 +1,5 @@
-// The page's sound in headless chromium: the music plays without gaps and is not silent, a click
+// The page's sound in headless chromium: the music plays without gaps, even with the page's thread
+// held up for a second, and is not silent; a click
 // on the reset button adds the click sound panned by the pointer's x by the native mixer's law,
 // the selection tone sounds at its pitch and fades out, and the mute button silences everything
 // while the music goes on.
@@ -131,5 +132,12 @@ await t.run(async ({server, browser}) => {
   t.check(rms(muted, 'master').every((x) => x === 0), 'muted, the page is silent', rms(muted, 'master').join(' '));
   await page.click('#mute');
   t.check(await page.textContent('#mute') === 'Sound: on', 'the mute button turns the sound back on');
-  t.check((await state()).gaps === 0, 'the music had no gaps', `${(await state()).gaps} render quanta without music`);
+  // The page's thread held up for a second, as by a long frame: the worklet plays what it holds.
+  await page.evaluate(() => {
+    const until = performance.now() + 1000;
+    while (performance.now() < until) {}
+  });
+  await page.waitForTimeout(300);
+  t.check((await state()).gaps === 0, 'the music had no gaps, the page held up for 1 s included',
+          `${(await state()).gaps} render quanta without music`);
 });
