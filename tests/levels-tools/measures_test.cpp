@@ -257,3 +257,112 @@ TEST(Follow, SolvesWhatTheRunShowsAndNotWhatItHides)
     unload_levels(level);
   }
 }
+
+// Each idea read off a small board that solves as loaded (or with the edits given), and not off
+// a control board that does the same without it.
+TEST(Ideas, EachSeenOnItsBoardAndNotOnItsControl)
+{
+  struct BOARD_CASE {
+    std::vector<CELL_CHAR> cells;
+    std::vector<EDIT> edits;
+  };
+  struct CASE {
+    int idea;
+    BOARD_CASE with, without;
+    const char *all;  // every idea of the board with it
+  };
+  auto at = [](int x, int y) { return x + BOARD_W * y; };
+  // One ball turned up into the hole by a deflector: no idea at all.
+  const BOARD_CASE plain = {{{2, 7, 'r'}, {10, 7, '/'}, {10, 3, 'o'}}, {}};
+  // A ball jumps a pit on its way to the hole.
+  const BOARD_CASE jump = {{{2, 7, 'r'}, {5, 7, '^'}, {6, 7, 'x'}, {9, 7, 'o'}}, {}};
+  // The first ball turns up into its hole and leaves the deflector turned; the second, one cell
+  // apart behind it, goes down into the other. Kept back one cycle, the first has the second
+  // right behind it, and they explode.
+  const BOARD_CASE shared = {{{5, 7, 'r'}, {3, 7, 'r'}, {10, 7, '/'}, {10, 3, 'o'}, {10, 11, 'o'}}, {}};
+  // A ball sets off the first of a row of bombs; the last one's blast opens the wall that keeps
+  // the other ball, rolling up and down its column, from the hole below.
+  const BOARD_CASE chain = {{{2, 7, 'r'}, {3, 7, '*'}, {4, 7, '*'}, {5, 7, '*'}, {6, 7, '#'}, {6, 3, 'd'},
+                             {6, 11, 'o'}},
+                            {}};
+  const BOARD_CASE one_bomb = {{{4, 7, 'r'}, {5, 7, '*'}, {6, 7, '#'}, {6, 3, 'd'}, {6, 11, 'o'}}, {}};
+  // The ball that sets the bomb off dies held; the one rolling past beside the bomb dies rolling.
+  const BOARD_CASE blast_ball = {{{2, 7, 'r'}, {3, 7, '*'}, {4, 8, 'l'}, {2, 11, 'r'}, {10, 11, 'o'}}, {}};
+  const BOARD_CASE blast_held = {{{2, 7, 'r'}, {3, 7, '*'}, {12, 8, 'd'}, {2, 11, 'r'}, {10, 11, 'o'}}, {}};
+  // The ball breaks the brick, bounces off the wall behind it and passes where the brick was.
+  const BOARD_CASE brick_open = {{{2, 7, 'r'}, {6, 7, '%'}, {10, 7, 'o'}}, {}};
+  // The brick only sends the ball back to the hole behind it; beyond it lies a pit.
+  const BOARD_CASE brick_bounce = {{{5, 7, 'r'}, {3, 7, 'o'}, {8, 7, '%'}, {10, 7, 'x'}}, {}};
+  // A deflector with a wall above: the ball turns up, comes back down and turns on right.
+  const BOARD_CASE wall_turn = {{{2, 7, 'r'}, {10, 7, '/'}, {10, 6, '#'}, {14, 7, 'o'}}, {}};
+  // Launched up, the ball finds a wall where it would land and comes back down onto its ramp.
+  const BOARD_CASE throw_back = {{{5, 10, 'u'}, {5, 7, '^'}, {5, 5, '#'}, {5, 11, 'o'}}, {}};
+  // One ball rolls into a pit, the other into the hole.
+  const BOARD_CASE pit = {{{2, 7, 'r'}, {5, 7, 'x'}, {2, 9, 'r'}, {6, 9, 'o'}}, {}};
+  // Two balls roll into the same cell; a third finds the hole.
+  const BOARD_CASE meet = {{{2, 7, 'r'}, {6, 7, 'l'}, {2, 11, 'r'}, {10, 11, 'o'}}, {}};
+  // The wall in the way is erased.
+  const BOARD_CASE erase = {{{2, 7, 'r'}, {6, 7, '#'}, {10, 7, 'o'}}, {{at(6, 7), CELL_EMPTY}}};
+  const CASE cases[] = {
+    {IDEA_SHARED, shared, plain, "shared+timing"},
+    {IDEA_WALL_TURN, wall_turn, plain, "wall-turn"},
+    {IDEA_CHAIN, chain, one_bomb, "chain+blast-open"},
+    {IDEA_BLAST_OPEN, one_bomb, blast_held, "blast-open"},
+    {IDEA_BLAST_BALL, blast_ball, blast_held, "blast-ball"},
+    {IDEA_BRICK_OPEN, brick_open, brick_bounce, "brick-open"},
+    {IDEA_BRICK_BOUNCE, brick_bounce, brick_open, "brick-bounce"},
+    {IDEA_JUMP, jump, throw_back, "jump"},
+    {IDEA_THROW_BACK, throw_back, jump, "throw-back"},
+    {IDEA_PIT, pit, meet, "pit"},
+    {IDEA_ERASE, erase, brick_open, "erase"},
+    {IDEA_MEET, meet, pit, "meet"},
+    {IDEA_TIMING, shared, plain, "shared+timing"},
+  };
+  for (const CASE &c : cases) {
+    for (bool with : {true, false}) {
+      const BOARD_CASE &b = with ? c.with : c.without;
+      SCOPED_TRACE(std::string(IDEA_NAMES[c.idea]) + (with ? "" : ", the control"));
+      LEVEL *level = level_from(board(b.cells), b.edits.empty() ? "" : ".1");
+      ASSERT_NE(level, nullptr);
+      ASSERT_TRUE(solves(level, b.edits)) << "the board is to solve";
+      unsigned ideas = solution_ideas(level, b.edits);
+      EXPECT_EQ((ideas >> c.idea & 1) != 0, with) << ideas_text(ideas);
+      if (with) {
+        EXPECT_EQ(ideas_text(ideas), c.all);
+      }
+      unload_levels(level);
+    }
+  }
+  // The plain turn uses nothing worth a name.
+  LEVEL *level = level_from(board(plain.cells), "");
+  EXPECT_EQ(ideas_text(solution_ideas(level, {})), "none");
+  unload_levels(level);
+}
+
+// rate's ideas, heart and likeness: a level moved one row down is the same level in another
+// skin, and so is a jump over a pit on another row with a decoy way besides; a turn and a jump
+// are not alike. The heart keeps only what every smallest solution uses.
+TEST(Ideas, RateLinesHeartAndReskins)
+{
+  std::vector<CELL_CHAR> turn_up = {{2, 7, 'r'}, {17, 7, 'x'}, {10, 3, 'o'}};
+  std::vector<CELL_CHAR> moved = {{3, 8, 'r'}, {17, 8, 'x'}, {11, 4, 'o'}};
+  std::vector<CELL_CHAR> jump = {{2, 7, 'r'}, {6, 7, 'x'}, {9, 7, 'o'}, {17, 7, 'x'}};
+  // Either a ramp jumps the pit or the eraser takes the pit away.
+  std::vector<CELL_CHAR> either = {{2, 9, 'r'}, {6, 9, 'x'}, {9, 9, 'o'}, {17, 9, 'x'}};
+  std::string file = scratch_file("ideas.txt", level_text(board(turn_up), counts("/1")) +
+                                                   level_text(board(moved), counts("/1")) +
+                                                   level_text(board(jump), counts("^1")) +
+                                                   level_text(board(either), counts(".1^1")));
+  TOOL_OUTPUT r = run_tool({"rate", file, "--trials", "0"});
+  EXPECT_NE(line_of(r.out, 1).find(", ideas none (heart none)"), std::string::npos) << r.out;
+  EXPECT_NE(line_of(r.out, 3).find(", ideas jump (heart jump)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nlike 1: level 2 (distance 0, a re-skin)\n"), std::string::npos) << r.out;
+  EXPECT_NE(line_of(r.out, 4).find(", solutions 2, "), std::string::npos) << r.out;
+  EXPECT_NE(line_of(r.out, 4).find(", ideas jump (heart none)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nlike 3: level 4 (distance 0, a re-skin)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nlikeness: the same ideas in 1 pair: 3 and 4; re-skins (distance 2 or less) 2: 1 and 2, 3 and 4\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\nideas: shared 0 (heart 0), "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(", jump 2 (heart 1), "), std::string::npos) << r.out;
+}

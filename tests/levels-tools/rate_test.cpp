@@ -26,15 +26,6 @@ std::vector<CELL_CHAR> corridor()
   return cells;
 }
 
-// The line of level `number` in rate's output.
-std::string line_of(const std::string &out, int number)
-{
-  std::string head = "level " + std::to_string(number) + ": ";
-  size_t at = out.find(head);
-  if (at == std::string::npos) return "";
-  return out.substr(at, out.find('\n', at) - at);
-}
-
 }  // namespace
 
 // The published SplitMix64 sequence: a seed must give the same trials everywhere.

@@ -144,6 +144,15 @@ inline std::string scratch_file(const std::string &name, const std::string &text
   return path;
 }
 
+// The line of level `number` in rate's output.
+inline std::string line_of(const std::string &out, int number)
+{
+  std::string head = "level " + std::to_string(number) + ": ";
+  size_t at = out.find(head);
+  if (at == std::string::npos) return "";
+  return out.substr(at, out.find('\n', at) - at);
+}
+
 // A level's text from its 15 rows and its count line.
 inline std::string level_text(const std::vector<std::string> &rows, const std::string &counts)
 {

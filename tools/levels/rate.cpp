@@ -42,7 +42,7 @@ static void rate_usage(FILE *out)
         "                  of it\n"
         "  Each line reads\n"
         "    level N: tiles T, solutions K, runs R, random W/T (P%), nearest L (D cells),\n"
-        "             length S s, slack N, follow yes|no (F runs)\n"
+        "             length S s, slack N, follow yes|no (F runs), ideas I (heart H)\n"
         "  tiles      the fewest tiles (placements and erasures) that solve it; 'T+' when the\n"
         "             search stopped at --max-tiles, --time-limit or the memory bound before\n"
         "             finding one: then at least T are needed, not proven beyond; 'none' when no\n"
@@ -80,11 +80,36 @@ static void rate_usage(FILE *out)
         "             furthest (more holes filled, then more cells crossed before it went\n"
         "             wrong, then that later; ties: the earlier tried) and go on from them,\n"
         "             until a board solves it, none is left, or F boards have run\n"
+        "  ideas      what the run of the solution shown (the earliest solved) uses, read\n"
+        "             from the board tick by tick ('none' for nothing below; '-': no\n"
+        "             solution), joined by '+':\n"
+        "               shared      a deflector that one ball left turned is used by another\n"
+        "               wall-turn   a ball on a deflector leaves it other than one turn would\n"
+        "                           send it: a wall or brick in the way, and it turned again\n"
+        "               chain       a bomb set off by the blast of another\n"
+        "               blast-open  a blast breaks a wall or brick where a ball stands later\n"
+        "               blast-ball  a blast destroys a rolling ball\n"
+        "               brick-open  a ball breaks a brick, and with a wall there it fails\n"
+        "               brick-bounce  a ball breaks a brick, and with floor there it fails\n"
+        "               jump        a ball is launched over a cell it could not roll over\n"
+        "               throw-back  a ball in the air meets a wall ahead and comes back\n"
+        "               pit         a ball falls into a pit\n"
+        "               erase       the solution erases a cell\n"
+        "               meet        two balls are lost together, in one cell or side by side\n"
+        "               timing      with one of its balls kept off the board for the first\n"
+        "                           cycle and put back, the run fails\n"
+        "             heart: those of them that every smallest solution uses (the ones the\n"
+        "             slack count found; the solution shown alone past 16 of them)\n"
+        "  After the lines, for each level: like N: level L (distance D), the other level\n"
+        "  whose solution is most alike: 2 for each idea only one has, 1 for each tile of a\n"
+        "  kind only one takes, 1 for each ball or hole more, 1 for every 4 cycles (of 16\n"
+        "  ticks) longer, at most 4. At distance 2 or less it is called a re-skin.\n"
         "  The summary gives the spread of the tiles, the levels with more than two smallest\n"
         "  solutions, those that random placement solves in more than 0.5% or 0.1% of the\n"
         "  trials, those within 20 cells of another level, the longest run and those over 12\n"
-        "  seconds, the spread of the slack, naming the levels with more than 3, and the levels\n"
-        "  the follower solves.\n"
+        "  seconds, the spread of the slack, naming the levels with more than 3, the levels\n"
+        "  the follower solves, how many levels use each idea and have it at heart, the\n"
+        "  pairs of levels with the same ideas, and the re-skins.\n"
         "  Exit status: 0 when every level rated is proven and solvable, 1 otherwise (a time\n"
         "  limit or the memory bound included), 2 for a bad command line, a file without\n"
         "  levels, or one larger than the memory bound lets it read.\n",
@@ -100,7 +125,14 @@ struct RATED {
   int nearest_cells;
   SLACK_RESULT slack;
   FOLLOW_RESULT follow;
+  unsigned ideas, heart;  // of the solver's solution; those every smallest solution has
+  SHAPE shape;
+  int like;               // the level nearest by shape_distance, 0 for none
+  int like_distance;
 };
+
+// The most smallest solutions whose ideas make up a level's heart.
+constexpr size_t HEART_SOLUTIONS = 16;
 
 // The stop that left a search unproven, for its line.
 std::string unproven_why(const SOLVE_RESULT &r, int max_tiles)
@@ -145,6 +177,8 @@ std::string rating_line(int number, const RATED &d, int trials, int max_tiles)
   }
   s += std::string(", follow ") + (d.follow.solved ? "yes" : "no") + " (" + std::to_string(d.follow.runs) +
        (d.follow.runs == 1 ? " run)" : " runs)");
+  if (r.status == SOLVE_FOUND) s += ", ideas " + ideas_text(d.ideas) + " (heart " + ideas_text(d.heart) + ")";
+  else s += ", ideas -";
   return s;
 }
 
@@ -193,6 +227,38 @@ void print_measures_summary(const std::vector<int> &numbers, const std::vector<R
   for (size_t i = 0; i < numbers.size(); i++)
     if (rated[i].follow.solved) followed.push_back(numbers[i]);
   printf("follow: solved %zu%s, not %zu\n", followed.size(), which(followed).c_str(), numbers.size() - followed.size());
+  // Each idea: the levels whose solution uses it, and those whose heart it is.
+  std::string line;
+  for (int k = 0; k < IDEA_COUNT; k++) {
+    std::vector<int> used, heart;
+    for (size_t i = 0; i < numbers.size(); i++) {
+      if (rated[i].solve.status != SOLVE_FOUND) continue;
+      if (rated[i].ideas >> k & 1) used.push_back(numbers[i]);
+      if (rated[i].heart >> k & 1) heart.push_back(numbers[i]);
+    }
+    line += std::string(line.empty() ? "" : ", ") + IDEA_NAMES[k] + " " + std::to_string(used.size()) + " (heart " +
+            std::to_string(heart.size()) + ")";
+  }
+  printf("ideas: %s\n", line.c_str());
+  // Levels with the same ideas, and re-skins: pairs within the distance, each pair once.
+  std::vector<std::string> same, reskins;
+  for (size_t i = 0; i < numbers.size(); i++) {
+    if (rated[i].solve.status != SOLVE_FOUND) continue;
+    for (size_t j = i + 1; j < numbers.size(); j++) {
+      if (rated[j].solve.status != SOLVE_FOUND) continue;
+      std::string pair = std::to_string(numbers[i]) + " and " + std::to_string(numbers[j]);
+      if (rated[i].ideas == rated[j].ideas && rated[i].ideas) same.push_back(pair);
+      if (shape_distance(rated[i].shape, rated[j].shape) <= RESKIN_DISTANCE) reskins.push_back(pair);
+    }
+  }
+  auto listed = [](const std::vector<std::string> &v) {
+    std::string s;
+    for (const std::string &p : v) s += (s.empty() ? ": " : ", ") + p;
+    return s;
+  };
+  printf("likeness: the same ideas in %zu %s%s; re-skins (distance %d or less) %zu%s\n", same.size(),
+         same.size() == 1 ? "pair" : "pairs", listed(same).c_str(), RESKIN_DISTANCE, reskins.size(),
+         listed(reskins).c_str());
 }
 
 void print_summary(const std::vector<int> &numbers, const std::vector<RATED> &rated, int trials, int max_tiles,
@@ -380,11 +446,41 @@ int rate_command(int argc, char **argv)
         if (rated[i].solve.status == SOLVE_FOUND)
           rated[i].slack = count_slack(level, int(slack_cap), slack_runs, threads);
         rated[i].follow = follow_level(level, follow_runs);
+        rated[i].ideas = rated[i].heart = 0;
+        if (rated[i].solve.status == SOLVE_FOUND) {
+          const SOLVE_RESULT &r = rated[i].solve;
+          rated[i].ideas = solution_ideas(level, r.solution);
+          rated[i].shape = solution_shape(level, r.solution, rated[i].ideas, r.tick);
+          rated[i].heart = rated[i].ideas;
+          const std::vector<std::vector<EDIT>> &all_smallest = rated[i].slack.smallest;
+          if (all_smallest.size() <= HEART_SOLUTIONS)
+            for (const std::vector<EDIT> &other : all_smallest) rated[i].heart &= solution_ideas(level, other);
+        }
       },
       [&](int i) {
         printf("%s\n", rating_line(numbers[i], rated[i], int(trials), int(max_tiles)).c_str());
         fflush(stdout);
       });
+  // Likeness needs every level's solution: a line for each level once all are rated.
+  for (size_t i = 0; i < numbers.size(); i++) {
+    RATED &d = rated[i];
+    d.like = 0;
+    d.like_distance = 0;
+    if (d.solve.status != SOLVE_FOUND) continue;
+    for (size_t j = 0; j < numbers.size(); j++) {
+      if (j == i || rated[j].solve.status != SOLVE_FOUND) continue;
+      int distance = shape_distance(d.shape, rated[j].shape);
+      if (!d.like || distance < d.like_distance) {
+        d.like = numbers[j];
+        d.like_distance = distance;
+      }
+    }
+  }
+  for (size_t i = 0; i < numbers.size(); i++) {
+    if (!rated[i].like) continue;
+    printf("like %d: level %d (distance %d%s)\n", numbers[i], rated[i].like, rated[i].like_distance,
+           rated[i].like_distance <= RESKIN_DISTANCE ? ", a re-skin" : "");
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   print_summary(numbers, rated, int(trials), int(max_tiles), seconds);
 
