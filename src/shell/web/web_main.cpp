@@ -1,0 +1,311 @@
+// The browser shell: bring-up from the files the page fetched, the time loop's passes at the
+// page's clock, the input latch, and the frame through the palette for the canvas.
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datcheck.h"
+#include "datids.h"
+#include "frame.h"
+#include "layout.h"
+#include "level_code.h"
+#include "levels.h"
+#include "play.h"
+#include "timeloop.h"
+#include "web_input.h"
+#include "web_shell.h"
+#include "web_sound.h"
+
+static std::vector<unsigned char> dat_bytes;
+static DAT_OBJECTS objects;
+static FRAME_MEDIA media;
+static bool media_ready;
+
+static unsigned char pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
+static unsigned char rgba[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
+static unsigned char palette_rgba[256][4];
+
+static PLAY_STATE ps;
+static bool running;
+static std::string message;
+
+// The game's clock: ticks counted from the page's milliseconds at the loop's rate, from a base
+// that moves whenever the rate changes or the page comes back from hiding.
+static double ticks_per_ms;
+static double clock_base_ms, clock_base_ticks;
+static double clock_now_ms;  // the time of the pass under way: a change of rate starts there
+static bool clock_stopped;   // hidden
+// A pass that comes this long after the one before was not shown to anyone (the page was frozen
+// or in the background without saying so); the clock goes on from now, as after hiding.
+constexpr double LONGEST_PASS_GAP_MS = 1000.0;
+static double last_pass_ms;
+
+static double clock_ticks(double now_ms)
+{
+  return clock_base_ticks + (now_ms - clock_base_ms) * ticks_per_ms;
+}
+
+static void clock_rebase(double now_ms)
+{
+  clock_base_ticks = clock_ticks(now_ms);
+  clock_base_ms = now_ms;
+}
+
+static void clock_start(double now_ms)
+{
+  clock_base_ms = clock_now_ms = last_pass_ms = now_ms;
+  clock_base_ticks = 0;
+}
+
+static void web_timer_install(void (*)(void), int speed)
+{
+  clock_rebase(clock_now_ms);
+  ticks_per_ms = double(TIMER_UNITS_PER_SECOND) / speed / 1000.0;
+}
+
+static void web_timer_remove(void (*)(void)) {}
+
+static void web_poll_music(void) { web_sound_poll(); }
+
+static void install_hooks(void)
+{
+  static const INPUT_HOOKS input = {web_input_read_mouse, web_input_keypressed, web_input_readkey};
+  static const TIMER_HOOKS timer = {web_timer_install, web_timer_remove, nullptr, web_poll_music};
+  set_input_hooks(&input);
+  set_timer_hooks(&timer);
+}
+
+static void draw_callback(void *) { draw_frame_raster(&media, &ps, pixels); }
+static int update_callback(void *data) { return update_the_game(static_cast<PLAY_STATE *>(data)); }
+
+// The desktop library scales the palette's 6 bits to 8 by repeating the top bits.
+static void make_palette(void)
+{
+  for (int i = 0; i < 256; i++) {
+    for (int c = 0; c < 3; c++) {
+      int v = objects.palette[i][c] & 63;
+      palette_rgba[i][c] = static_cast<unsigned char>(v << 2 | v >> 4);
+    }
+    palette_rgba[i][3] = 255;
+  }
+}
+
+static void to_rgba(void)
+{
+  for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; i++) memcpy(rgba + 4 * i, palette_rgba[pixels[i]], 4);
+}
+
+static bool read_file(const char *path, std::vector<unsigned char> *out)
+{
+  FILE *f = fopen(path, "rb");
+  if (!f) return false;
+  out->clear();
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+  bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE bool web_open(const char *dat_path, const char *raster_path)
+{
+  if (media_ready) return true;
+  char why[256] = "";
+  std::vector<unsigned char> raster;
+  // The desktop game's words, with the reason after them as it prints that on its error output.
+  if (!read_file(dat_path, &dat_bytes) || !read_datafile_bytes(dat_bytes.data(), dat_bytes.size(), &objects, why, sizeof why)) {
+    message = std::string("Unable to load orvane.dat") + (why[0] ? std::string("\n") + why : "");
+    return false;
+  }
+  if (!read_file(raster_path, &raster) || !make_frame_media(&objects, raster.data(), raster.size(), &media, why, sizeof why)) {
+    message = std::string("Unable to load orvane-raster.dat") + (why[0] ? std::string("\n") + why : "");
+    return false;
+  }
+  make_palette();
+  web_sound_open(dat_bytes.data(), dat_bytes.size());
+  media_ready = true;
+  return true;
+}
+
+}  // extern "C"
+
+// Ends the game under way, if any, and starts one on levels (kept by the game from now on).
+static void start_game(LEVEL *levels, int n_levels)
+{
+  if (running) {
+    if (ps.game) destroy_game(ps.game);
+    unload_levels(ps.level);
+    running = false;
+  }
+  web_input_reset();
+  install_hooks();
+  init_play_state(&ps, levels, n_levels);
+  clock_start(emscripten_get_now());
+  ticks_per_ms = double(TIMER_UNITS_PER_SECOND) / SPEED_NORMAL / 1000.0;
+  timeloop_begin(SPEED_NORMAL);
+  running = true;
+  // The first frame at once, before any tick, as the desktop loop's first pass draws it.
+  timeloop_step(draw_callback, update_callback, &ps, false);
+  to_rgba();
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int web_start_file(const char *path, const char *name)
+{
+  if (!media_ready) return 0;
+  int n = 0;
+  LEVEL *levels = load_levels(path, &n);
+  if (!levels) {
+    message = std::string("Unable to load any levels from ") + name;
+    return 0;
+  }
+  start_game(levels, n);
+  return n;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_start_code(const char *code)
+{
+  if (!media_ready) return 0;
+  LEVEL level;
+  if (!level_code_decode(code, &level, &message)) return 0;
+  LEVEL *one = new LEVEL(level);
+  start_game(one, 1);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char *web_message(void) { return message.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE int web_frame(double now_ms)
+{
+  if (!running || clock_stopped) return 0;
+  if (now_ms - last_pass_ms > LONGEST_PASS_GAP_MS) {
+    clock_rebase(last_pass_ms);
+    clock_base_ms = now_ms;
+  }
+  last_pass_ms = clock_now_ms = now_ms;
+  int due = int(std::floor(clock_ticks(now_ms)));
+  // The desktop loop draws no more often than ticks come: a pass only when one is due.
+  if (int((unsigned)due - (unsigned)logic_time) <= 0) return 0;
+  timeloop_set_true_time(due);
+  int result = timeloop_step(draw_callback, update_callback, &ps, false);
+  to_rgba();
+  if (!result) return 1;
+  // Ended as the desktop game ends: the music stops, the loop is left, the game is released.
+  web_sound_close();
+  if (ps.game) destroy_game(ps.game);
+  ps.game = nullptr;
+  unload_levels(ps.level);
+  ps.level = nullptr;
+  running = false;
+  return 2;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_visible(int visible, double now_ms)
+{
+  if (!visible && !clock_stopped) {
+    clock_rebase(now_ms);
+    clock_stopped = true;
+  } else if (visible && clock_stopped) {
+    clock_base_ms = last_pass_ms = clock_now_ms = now_ms;
+    clock_stopped = false;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void web_mouse_move(int x, int y) { web_input_move(x, y); }
+EMSCRIPTEN_KEEPALIVE void web_mouse_button(int button_bit, int down) { web_input_button(button_bit, down != 0); }
+EMSCRIPTEN_KEEPALIVE void web_key(int scancode, int character) { web_input_key(scancode, character); }
+EMSCRIPTEN_KEEPALIVE unsigned char *web_rgba(void) { return rgba; }
+EMSCRIPTEN_KEEPALIVE unsigned char *web_pixels(void) { return pixels; }
+EMSCRIPTEN_KEEPALIVE int web_logic_time(void) { return logic_time; }
+EMSCRIPTEN_KEEPALIVE int web_fast(void) { return running && (ps.flags & PLAY_FAST) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_level_number(void) { return running ? ps.level_number : 0; }
+
+}  // extern "C"
+
+// For the tests: the frames the desktop tools dump (orvane-frames), drawn here through the raster
+// and handed to the page one by one, so that the page can hold each against the desktop's bytes.
+// kind 0: a screenshot state with its name; kind 1: frame index of the stored solution's run.
+EM_JS(void, hand_test_frame, (int kind, const char *name, int index, const unsigned char *frame), {
+  if (Module.onTestFrame) Module.onTestFrame(kind, UTF8ToString(name), index, frame);
+});
+
+#include "states.h"
+
+extern "C" {
+
+// Ends the game under way (the frames are drawn from states of their own) and hands on the
+// screenshot states, then every frame of the first stored solution solved at min_ticks or later.
+// The number of frames handed on, or -1 with the reason in web_message().
+EMSCRIPTEN_KEEPALIVE int web_test_frames(const char *levels_path, const char *solutions_path, int min_ticks)
+{
+  if (!media_ready) return -1;
+  if (running) {
+    if (ps.game) destroy_game(ps.game);
+    unload_levels(ps.level);
+    running = false;
+  }
+  std::vector<unsigned char> text;
+  if (!read_file(solutions_path, &text)) {
+    message = "no solutions file";
+    return -1;
+  }
+  SOLUTION solution;
+  if (!first_long_solution(parse_solutions(std::string(text.begin(), text.end())), min_ticks, &solution)) {
+    message = "no stored solution long enough";
+    return -1;
+  }
+  int n_levels = 0;
+  LEVEL *levels = load_levels(levels_path, &n_levels);
+  if (!levels) {
+    message = "no levels";
+    return -1;
+  }
+  int handed = 0;
+  std::string why;
+  memset(pixels, 0, sizeof pixels);
+  bool ok = for_each_shot(levels, n_levels, [&](const char *name, PLAY_STATE *state) {
+    draw_frame_raster(&media, state, pixels);
+    hand_test_frame(0, name, handed++, pixels);
+    return true;
+  }, &why);
+  memset(pixels, 0, sizeof pixels);
+  int ticks = 0, frame = 0;
+  ok &= play_solution(levels, n_levels, solution, [&](PLAY_STATE *state) {
+    draw_frame_raster(&media, state, pixels);
+    hand_test_frame(1, "run", frame++, pixels);
+    handed++;
+  }, &ticks, &why);
+  unload_levels(levels);
+  install_hooks();
+  if (!ok) {
+    message = why;
+    return -1;
+  }
+  return handed;
+}
+
+}  // extern "C"
+
+#include "tool.h"
+
+extern "C" {
+
+// What orvane-levels check says about a level file, on the page's output (the page collects the
+// lines while this runs): the reason why a file loads no level.
+EMSCRIPTEN_KEEPALIVE int web_check_file(const char *path)
+{
+  char *argv[] = {const_cast<char *>(path), nullptr};
+  int status = check_command(1, argv);
+  fflush(stdout);
+  return status;
+}
+
+}  // extern "C"
