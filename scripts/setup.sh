@@ -10,7 +10,12 @@ fi
 if [ "$want" = all ]; then
   pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev valgrind xvfb xdotool x11-utils imagemagick desktop-file-utils openmpt123 strace)
   # The browser edition's tests: DUMB and the music compiled to WebAssembly, run under node.
-  pkgs+=(emscripten nodejs)
+  pkgs+=(emscripten nodejs npm chromium)
+fi
+# The browser edition (scripts/web.sh): the compiler, node for its optimiser and the server, the
+# browser and npm for the tests, and the desktop build for the data files.
+if [ "$want" = web ]; then
+  pkgs+=(emscripten nodejs npm chromium)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

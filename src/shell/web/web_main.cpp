@@ -219,6 +219,7 @@ EMSCRIPTEN_KEEPALIVE void web_visible(int visible, double now_ms)
   }
 }
 
+EMSCRIPTEN_KEEPALIVE void web_gesture(void) { web_sound_gesture(); }
 EMSCRIPTEN_KEEPALIVE void web_mouse_move(int x, int y) { web_input_move(x, y); }
 EMSCRIPTEN_KEEPALIVE void web_mouse_button(int button_bit, int down) { web_input_button(button_bit, down != 0); }
 EMSCRIPTEN_KEEPALIVE void web_key(int scancode, int character) { web_input_key(scancode, character); }

@@ -22,6 +22,8 @@ int web_frame(double now_ms);
 // The page shown or hidden: hidden, the game's clock stops; shown again, it goes on from where it
 // stopped.
 void web_visible(int visible, double now_ms);
+// The page's first pointer press or key: the sound may start now (browsers allow it only then).
+void web_gesture(void);
 // The pointer in screen pixels, a button (1 left, 2 right, 4 middle) pressed or released, a key.
 void web_mouse_move(int x, int y);
 void web_mouse_button(int button_bit, int down);
