@@ -22,8 +22,8 @@ const TYPES = {
 // and many compress every response.
 const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.txt', '.json', '.dat', '.raw']);
 
-export function serve(dir, port = 8000, host = '127.0.0.1') {
-  const root = resolve(dir);
+// mounts: {'/prefix/': DIR} serves more folders under those paths (the tests' reference files).
+export function serve(dir, port = 8000, host = '127.0.0.1', mounts = {}) {
   const gzipped = new Map();  // path -> [mtime, bytes]
   const server = createServer(async (request, response) => {
     try {
@@ -33,6 +33,12 @@ export function serve(dir, port = 8000, host = '127.0.0.1') {
       }
       let name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
       if (name.endsWith('/')) name += 'index.html';
+      let root = resolve(dir);
+      for (const [prefix, folder] of Object.entries(mounts))
+        if (name.startsWith(prefix)) {
+          root = resolve(folder);
+          name = name.slice(prefix.length - 1);
+        }
       const path = resolve(join(root, name));
       if (path !== root && !path.startsWith(root + sep)) {
         response.writeHead(403).end();

@@ -10,12 +10,16 @@ fi
 if [ "$want" = all ]; then
   pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev valgrind xvfb xdotool x11-utils imagemagick desktop-file-utils openmpt123 strace)
   # The browser edition's tests: DUMB and the music compiled to WebAssembly, run under node.
-  pkgs+=(emscripten nodejs npm chromium)
+  pkgs+=(emscripten nodejs chromium)
 fi
 # The browser edition (scripts/web.sh): the compiler, node for its optimiser and the server, the
-# browser and npm for the tests, and the desktop build for the data files.
+# browser and npm for the tests, and the desktop build for the data files. A node that brings its
+# own npm (as other sources' nodejs packages do) conflicts with Debian's npm.
 if [ "$want" = web ]; then
-  pkgs+=(emscripten nodejs npm chromium)
+  pkgs+=(emscripten nodejs chromium)
+fi
+if [ "$want" = all ] || [ "$want" = web ]; then
+  command -v npm >/dev/null 2>&1 || pkgs+=(npm)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

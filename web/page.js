@@ -6,9 +6,13 @@
 //   running(), ended()        the game runs; the game has ended (Esc or quit)
 //   frames(), ticks()         frames shown; logic ticks run (the game's logic_time)
 //   fast(), level()           fast mode on; the level number shown
+//   level_code()              the level being played as a link's code
 //   clock()                   the page's clock in ms, as the game's ticks are counted from it
 //   notice()                  the text of the message shown, '' when none
+//   state()                   'editing', 'running', 'failed', 'solved', 'credits' or 'none'
 //   buffer()                  a copy of the last frame's 640x480 palette indices
+//   solution_clicks(url, n)   the screen points that solve level n by the solutions file at url
+//   button(name)              the middle of a button: run, reset, prev, next, quit, board
 //   test_frames(base, names)  draws the states of the desktop's frame dumps through the page's
 //                             own raster and holds each against base + '/' + name + '.raw' and
 //                             base + '/run.raw' byte for byte; resolves to what differs
@@ -122,8 +126,9 @@
       // already there
     }
     Module.FS.writeFile(path, bytes);
-    if (call('web_start_file', ['string', 'string'], [path, name]) > 0) {
-      started(() => start_player_file(name, bytes), name);
+    const n = call('web_start_file', ['string', 'string'], [path, name]);
+    if (n > 0) {
+      started(() => start_player_file(name, bytes), `${name}: ${n} ${n === 1 ? 'level' : 'levels'}`);
       return;
     }
     const text = Module.UTF8ToString(Module._web_message());
@@ -226,6 +231,13 @@
     event.target.value = '';
   });
   document.getElementById('shipped').addEventListener('click', start_shipped);
+  document.getElementById('link').addEventListener('click', () => {
+    const code = running ? Module.UTF8ToString(Module._web_level_code()) : '';
+    if (!code) return;
+    const address = window.location.href.replace(/#.*$/, '') + '#level=' + code;
+    show_notice('The address of this level:\n' + address, false);
+    if (navigator.clipboard) navigator.clipboard.writeText(address).catch(() => {});
+  });
   document.getElementById('notice-shipped').addEventListener('click', start_shipped);
   document.getElementById('notice-close').addEventListener('click', hide_notice);
   document.getElementById('again').addEventListener('click', () => {
@@ -305,8 +317,21 @@
     ticks: () => (opened ? Module._web_logic_time() : 0),
     fast: () => (opened && Module._web_fast() === 1),
     level: () => (opened ? Module._web_level_number() : 0),
+    level_code: () => (opened ? Module.UTF8ToString(Module._web_level_code()) : ''),
+    state: () => ['none', 'editing', 'running', 'failed', 'solved', 'credits'][(opened ? Module._web_state() : -1) + 1],
+    // The screen points that solve level n by the solutions file at url (fetched into the page).
+    solution_clicks: async (url, n) => {
+      Module.FS.writeFile('/solutions.txt', await fetch_bytes(url));
+      const json = Module.UTF8ToString(call('web_test_solution_clicks', ['string', 'number'], ['/solutions.txt', n]));
+      return json ? JSON.parse(json) : null;
+    },
+    button: (name) => {
+      const p = call('web_test_button_point', ['string'], [name]);
+      return p < 0 ? null : [p >> 16, p & 0xffff];
+    },
     clock: () => performance.now(),
     notice: () => (notice.hidden ? '' : notice_text.textContent),
+    status: () => status.textContent,
     buffer: () => Module.HEAPU8.slice(Module._web_pixels(), Module._web_pixels() + W * H),
     test_frames: async (base, names) => {
       const solutions = await fetch_bytes(base + '/solutions.txt');

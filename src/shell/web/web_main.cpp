@@ -229,6 +229,24 @@ EMSCRIPTEN_KEEPALIVE int web_logic_time(void) { return logic_time; }
 EMSCRIPTEN_KEEPALIVE int web_fast(void) { return running && (ps.flags & PLAY_FAST) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int web_level_number(void) { return running ? ps.level_number : 0; }
 
+// The link code of the level being played, "" when none.
+EMSCRIPTEN_KEEPALIVE const char *web_level_code(void)
+{
+  static std::string code;
+  code = running && ps.level ? level_code_encode(*ps.level) : "";
+  return code.c_str();
+}
+
+// 0 editing, 1 running, 2 failed, 3 solved, 4 the credits (solved, the last level); -1 no game.
+EMSCRIPTEN_KEEPALIVE int web_state(void)
+{
+  if (!running) return -1;
+  if (!ps.game) return 0;
+  if (ps.flags & PLAY_CREDITS) return 4;
+  if (ps.flags & PLAY_SOLVED) return 3;
+  return ps.flags & PLAY_FAILED ? 2 : 1;
+}
+
 }  // extern "C"
 
 // For the tests: the frames the desktop tools dump (orvane-frames), drawn here through the raster
@@ -241,6 +259,44 @@ EM_JS(void, hand_test_frame, (int kind, const char *name, int index, const unsig
 #include "states.h"
 
 extern "C" {
+
+// The screen points a player clicks to solve a level by its stored solution: for each tile the
+// palette slot of its kind and its cell, then the start button; as JSON [[x, y], ...], or "" when
+// the solutions file has no solution of that level.
+EMSCRIPTEN_KEEPALIVE const char *web_test_solution_clicks(const char *solutions_path, int level)
+{
+  static std::string json;
+  json.clear();
+  std::vector<unsigned char> text;
+  if (!read_file(solutions_path, &text)) return "";
+  for (const SOLUTION &s : parse_solutions(std::string(text.begin(), text.end()))) {
+    if (s.level != level) continue;
+    auto point = [](int x, int y) { json += (json.empty() ? "[" : ",") + std::string("[") + std::to_string(x) + "," + std::to_string(y) + "]"; };
+    for (const PLACEMENT &p : s.places) {
+      RECT slot = palette_slot(p.kind);
+      point(slot.x + slot.w / 2, slot.y + slot.h / 2);
+      point(cell_x(p.x) + CELL_W / 2, cell_y(p.y) + CELL_H / 2);
+    }
+    point(RUN_BUTTON.x + RUN_BUTTON.w / 2, RUN_BUTTON.y + RUN_BUTTON.h / 2);
+    json += "]";
+    break;
+  }
+  return json.c_str();
+}
+
+// The middle of a button by its name (run, reset, prev, next, quit; board: the board's middle),
+// for the tests' clicks: x << 16 | y, or -1 for no such name.
+EMSCRIPTEN_KEEPALIVE int web_test_button_point(const char *name)
+{
+  static const struct {
+    const char *name;
+    RECT rect;
+  } buttons[] = {{"run", RUN_BUTTON}, {"reset", RESET_BUTTON}, {"prev", PREV_BUTTON}, {"next", NEXT_BUTTON},
+                 {"quit", QUIT_BUTTON}, {"board", BOARD_AREA}};
+  for (const auto &b : buttons)
+    if (!strcmp(name, b.name)) return (b.rect.x + b.rect.w / 2) << 16 | (b.rect.y + b.rect.h / 2);
+  return -1;
+}
 
 // Ends the game under way (the frames are drawn from states of their own) and hands on the
 // screenshot states, then every frame of the first stored solution solved at min_ticks or later.

@@ -35,6 +35,8 @@ unsigned char *web_pixels(void);
 int web_logic_time(void);
 int web_fast(void);
 int web_level_number(void);
+// The level being played as a link's code, for the page's "Link to this level".
+const char *web_level_code(void);
 }
 
 #endif
