@@ -6,6 +6,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 bash "$root/scripts/setup.sh" all
 # The tests build and check the Debian package too.
 bash "$root/scripts/setup.sh" package
+# The browser tests' playwright-core (the build tree's tests/web runs them).
+bash "$root/scripts/web.sh" --setup
 # Tests on explicitly: the play command configures the same tree without them.
 bash "$root/scripts/build.sh" build -DORVANE_TESTS=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")

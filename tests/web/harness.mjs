@@ -1,7 +1,7 @@
 // What the browser tests share: the built page served on a free port of 127.0.0.1, Debian's
 // chromium headless with its files in the test's own scratch folder, the page opened and the game
 // waited for, and a test's verdicts printed and counted.
-import {mkdtempSync, rmSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -14,11 +14,15 @@ export const WEB_DIR = process.env.ORVANE_WEB_DIR || join(SOURCE_DIR, 'build-web
 
 // A fresh folder of the test's own, under TMPDIR (ctest's scratch), removed when the test passes.
 export function scratch_dir(name) {
-  return mkdtempSync(join(process.env.TMPDIR || tmpdir(), `orvane-web-${name}-`));
+  const base = process.env.TMPDIR || tmpdir();
+  mkdirSync(base, {recursive: true});
+  return mkdtempSync(join(base, `orvane-web-${name}-`));
 }
 
-export function start_server(dir = WEB_DIR) {
-  return serve(dir, 0, '127.0.0.1');
+// The page, with the stored solutions beside it under /solutions/ and any more folders of the
+// test's own (mounts, as serve-web.mjs takes them).
+export function start_server(mounts = {}) {
+  return serve(WEB_DIR, 0, '127.0.0.1', {'/solutions/': join(SOURCE_DIR, 'tests/levels-tools'), ...mounts});
 }
 
 // Chromium's own temporary files and profile go into scratch too: playwright makes the profile
@@ -73,9 +77,9 @@ export function checker(test_name) {
       console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? `: ${detail}` : ''}`);
       return ok;
     },
-    async run(body) {
+    async run(body, mounts = {}) {
       const scratch = scratch_dir(test_name);
-      const server = await start_server();
+      const server = await start_server(typeof mounts === 'function' ? mounts(scratch) : mounts);
       const browser = await launch_browser(scratch);
       try {
         await body({server, browser, scratch});
