@@ -25,18 +25,26 @@ export function start_server(mounts = {}) {
   return serve(WEB_DIR, 0, '127.0.0.1', {'/solutions/': join(SOURCE_DIR, 'tests/levels-tools'), ...mounts});
 }
 
-// Chromium's own temporary files and profile go into scratch too: playwright makes the profile
-// in the test process's temporary folder. Nothing but 127.0.0.1 is reached.
+// Chromium's profile goes into scratch: playwright makes it in the test process's temporary
+// folder. Chromium's own temporary files (its singleton socket among them, whose path must stay
+// short) go into a fresh folder of their own under /tmp, removed when the browser closes.
+// Nothing but 127.0.0.1 is reached.
 export async function launch_browser(scratch, extra_args = []) {
   process.env.TMPDIR = scratch;
-  return chromium.launch({
+  const own_tmp = mkdtempSync('/tmp/orvane-chromium-');
+  const browser = await chromium.launch({
     executablePath: process.env.ORVANE_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    env: {...process.env, TMPDIR: scratch, HOME: scratch, XDG_CONFIG_HOME: scratch, XDG_CACHE_HOME: scratch},
+    env: {...process.env, TMPDIR: own_tmp, HOME: scratch, XDG_CONFIG_HOME: scratch, XDG_CACHE_HOME: scratch},
     args: ['--no-sandbox', '--disable-gpu',
            '--no-first-run', '--disable-background-networking', '--disable-component-update',
            '--disable-features=Translate,MediaRouter', ...extra_args],
+  }).catch((e) => {
+    rmSync(own_tmp, {recursive: true, force: true});
+    throw e;
   });
+  browser.on('disconnected', () => rmSync(own_tmp, {recursive: true, force: true}));
+  return browser;
 }
 
 // A page at url, with the game running (or the page's notice up, when wait_running is false).
