@@ -10,8 +10,11 @@ window.OrvaneAudio = (function () {
   function side_gain(volume, side) {
     return Math.min(1, 2 * volume * side / (255 * 255));
   }
+  function law(volume, pan) {
+    return [side_gain(volume, 255 - pan), side_gain(volume, pan)];
+  }
   // DUMB's Allegro player streams the music on one stereo voice at volume 255, pan 128.
-  const MUSIC_GAIN = [side_gain(255, 255 - 128), side_gain(255, 128)];
+  const MUSIC_GAIN = law(255, 128);
   // Queued in the worklet: about 1.5 s at 4096 frames a block, so that the page's thread can be
   // held up for a second (a long frame, a tab brought back) without a gap in the music.
   const MUSIC_AHEAD_BLOCKS = 16;
@@ -80,7 +83,7 @@ window.OrvaneAudio = (function () {
     const source = new AudioBufferSourceNode(context, {buffer: buffer});
     if (rate) source.playbackRate.value = rate / buffer.sampleRate;
     const sides = [255 - pan, pan];
-    const gains = sides.map((side) => new GainNode(context, {gain: side_gain(volume, side)}));
+    const gains = law(volume, pan).map((gain) => new GainNode(context, {gain: gain}));
     const merger = new ChannelMergerNode(context, {numberOfInputs: 2});
     if (buffer.numberOfChannels === 1) {
       gains.forEach((g) => source.connect(g));
@@ -204,7 +207,9 @@ window.OrvaneAudio = (function () {
     start: start,
     stop: stop,
     set_muted: set_muted,
-    // For the page's tests: where to listen, and how the music has gone.
+    // For the tests: the law, where to listen, and how the music has gone.
+    law: law,
+    music_gain: MUSIC_GAIN,
     nodes: () => ({context: context, master: master, music: music_bus, effects: effects}),
     state: () => ({
       running: !!context && context.state === 'running',
