@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bounds.h"
 #include "levels.h"
 #include "measures.h"
 #include "play.h"
@@ -365,4 +366,23 @@ TEST(Ideas, RateLinesHeartAndReskins)
       << r.out;
   EXPECT_NE(r.out.find("\nideas: shared 0 (heart 0), "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(", jump 2 (heart 1), "), std::string::npos) << r.out;
+}
+
+// The slack count keeps its sets on the memory account: with no room left it stops, open, and
+// gives back what it took.
+TEST(Slack, StopsAtTheMemoryBound)
+{
+  LEVEL *level = level_from(room(2, 3, 7, 7, {{3, 6, 'r'}, {7, 6, 'x'}, {7, 4, 'o'}}), "/2\\1");
+  ASSERT_NE(level, nullptr);
+  // Once: the run loop keeps its own tables from run to run.
+  EXPECT_TRUE(count_slack(level, 1000, 0).complete);
+  size_t bound = memory_bound(), before = memory_in_use();
+  set_memory_bound(before + MEMORY_BOUND_LEAST);
+  ASSERT_TRUE(memory_take(MEMORY_BOUND_LEAST - 1000));
+  SLACK_RESULT r = count_slack(level, 1000, 0);
+  EXPECT_FALSE(r.complete);
+  memory_give_back(MEMORY_BOUND_LEAST - 1000);
+  set_memory_bound(bound);
+  EXPECT_EQ(memory_in_use(), before);
+  unload_levels(level);
 }

@@ -67,6 +67,7 @@ static void rate_usage(FILE *out)
         "             its edits, an erasure also when it then puts a tile on the erased cell):\n"
         "             other ways to solve it with one tile to spare, not a smallest solution\n"
         "             plus a tile. Counted up to C; 'N+' when the count stopped after R runs\n"
+        "             or at the memory bound\n"
         "  follow     whether a player who follows the run solves it, and the boards it ran:\n"
         "             from the level as loaded, run the board and watch the cells balls stand\n"
         "             on (after each move; a ball in the air: the cell it flies from) until\n"

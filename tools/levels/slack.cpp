@@ -16,6 +16,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "bounds.h"
 #include "play.h"
 
 namespace {
@@ -42,12 +43,18 @@ struct TRIED {
   }
 };
 
+// What a set kept costs, in the tables of sets tried or in a layer, about: the account is kept in
+// blocks of MEMORY_BLOCK, taken by each worker as it needs them and given back at the end.
+constexpr size_t SET_BYTES = 96;
+constexpr size_t MEMORY_BLOCK = size_t(1) << 20;
+
 struct SLACK_SEARCH {
   LEVEL *level;
   int cap;
   long max_runs;
   std::atomic<long> runs{0};
-  std::atomic<bool> out_of_runs{false};
+  std::atomic<bool> out_of_runs{false};  // or of memory: the count stops there
+  std::atomic<size_t> taken{0};          // bytes taken from the memory account
   std::atomic<int> found{0};  // in the top layer: slack found so far, for stopping at the cap
   TRIED tried;
   std::vector<std::vector<SET_NODE>> layers;  // failed sets by tiles
@@ -59,7 +66,23 @@ struct SLACK_SEARCH {
 struct LAYER_GAIN {
   std::vector<SET_NODE> failed;
   std::vector<std::vector<EDIT>> solved;
+  size_t allowance = 0;  // bytes of the worker's blocks not yet used
 };
+
+// Room for one more set kept; false, stopping the count, when the memory bound is reached.
+bool room_for_a_set(SLACK_SEARCH &s, LAYER_GAIN *gain)
+{
+  if (gain->allowance < SET_BYTES) {
+    if (!memory_take(MEMORY_BLOCK)) {
+      s.out_of_runs = true;
+      return false;
+    }
+    s.taken += MEMORY_BLOCK;
+    gain->allowance += MEMORY_BLOCK;
+  }
+  gain->allowance -= SET_BYTES;
+  return true;
+}
 
 std::string set_key(const std::vector<EDIT> &edits)
 {
@@ -103,9 +126,10 @@ void grow_one(SLACK_SEARCH &s, const SET_NODE &parent, int cost, LAYER_GAIN *gai
         edits.insert(std::lower_bound(edits.begin(), edits.end(), e,
                                       [](const EDIT &a, const EDIT &b) { return a.cell < b.cell; }),
                      e);
-        if (!s.tried.insert(set_key(edits))) continue;
         if (s.out_of_runs || (s.top && s.found >= s.cap)) return;
-        if (s.max_runs && s.runs >= s.max_runs) {
+        if (!room_for_a_set(s, gain)) return;
+        if (!s.tried.insert(set_key(edits))) continue;
+        if ((s.max_runs && s.runs >= s.max_runs) || memory_over()) {
           s.out_of_runs = true;
           return;
         }
@@ -224,5 +248,6 @@ SLACK_RESULT count_slack(LEVEL *level, int cap, long max_runs, SOLVER_THREADS *t
   }
   result.runs = s.runs;
   result.smallest = std::move(s.smallest);
+  memory_give_back(s.taken);
   return result;
 }
