@@ -129,7 +129,7 @@ EMSCRIPTEN_KEEPALIVE bool web_open(const char *dat_path, const char *raster_path
     return false;
   }
   make_palette();
-  web_sound_open(dat_bytes.data(), dat_bytes.size());
+  web_sound_open(&objects);
   media_ready = true;
   return true;
 }
