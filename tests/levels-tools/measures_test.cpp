@@ -341,19 +341,21 @@ TEST(Ideas, EachSeenOnItsBoardAndNotOnItsControl)
 }
 
 // rate's ideas, heart and likeness: a level moved one row down is the same level in another
-// skin, and so is a jump over a pit on another row with a decoy way besides; a turn and a jump
-// are not alike. The heart keeps only what every smallest solution uses.
+// skin, and so is its mirror image (the other deflector), and a jump over a pit on another row
+// with a decoy way besides; a turn and a jump are not alike. The heart keeps only what every smallest solution uses.
 TEST(Ideas, RateLinesHeartAndReskins)
 {
   std::vector<CELL_CHAR> turn_up = {{2, 7, 'r'}, {17, 7, 'x'}, {10, 3, 'o'}};
   std::vector<CELL_CHAR> moved = {{3, 8, 'r'}, {17, 8, 'x'}, {11, 4, 'o'}};
+  std::vector<CELL_CHAR> mirrored = {{2, 7, 'r'}, {17, 7, 'x'}, {10, 11, 'o'}};
   std::vector<CELL_CHAR> jump = {{2, 7, 'r'}, {6, 7, 'x'}, {9, 7, 'o'}, {17, 7, 'x'}};
   // Either a ramp jumps the pit or the eraser takes the pit away.
   std::vector<CELL_CHAR> either = {{2, 9, 'r'}, {6, 9, 'x'}, {9, 9, 'o'}, {17, 9, 'x'}};
   std::string file = scratch_file("ideas.txt", level_text(board(turn_up), counts("/1")) +
                                                    level_text(board(moved), counts("/1")) +
                                                    level_text(board(jump), counts("^1")) +
-                                                   level_text(board(either), counts(".1^1")));
+                                                   level_text(board(either), counts(".1^1")) +
+                                                   level_text(board(mirrored), counts("\\1")));
   TOOL_OUTPUT r = run_tool({"rate", file, "--trials", "0"});
   EXPECT_NE(line_of(r.out, 1).find(", ideas none (heart none)"), std::string::npos) << r.out;
   EXPECT_NE(line_of(r.out, 3).find(", ideas jump (heart jump)"), std::string::npos) << r.out;
@@ -361,7 +363,8 @@ TEST(Ideas, RateLinesHeartAndReskins)
   EXPECT_NE(line_of(r.out, 4).find(", solutions 2, "), std::string::npos) << r.out;
   EXPECT_NE(line_of(r.out, 4).find(", ideas jump (heart none)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nlike 3: level 4 (distance 0, a re-skin)\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nlikeness: the same ideas in 1 pair: 3 and 4; re-skins (distance 2 or less) 2: 1 and 2, 3 and 4\n"),
+  EXPECT_NE(r.out.find("\nlike 5: level 1 (distance 0, a re-skin)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nlikeness: the same ideas in 1 pair: 3 and 4; re-skins (distance 2 or less) 4: 1 and 2, 1 and 5, 2 and 5, 3 and 4\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("\nideas: shared 0 (heart 0), "), std::string::npos) << r.out;

@@ -353,7 +353,8 @@ SHAPE solution_shape(LEVEL *level, const std::vector<EDIT> &solution, unsigned i
   s.ideas = ideas;
   for (const EDIT &e : solution) {
     if (level->grid[e.cell] != CELL_EMPTY) s.placed[CELL_EMPTY]++;
-    if (e.code != CELL_EMPTY) s.placed[e.code]++;
+    // The two deflectors as one kind: a level in a mirror takes the other one.
+    if (e.code != CELL_EMPTY) s.placed[e.code == CELL_DEFLECT_DOWN_RIGHT ? CELL_DEFLECT_UP_RIGHT : e.code]++;
   }
   unsigned char grid[BOARD_CELLS];
   apply_clicks(level, edit_clicks(level, solution), grid, nullptr);

@@ -84,7 +84,8 @@ std::string ideas_text(unsigned ideas);
 // What a level's solution looks like beyond its cells.
 struct SHAPE {
   unsigned ideas;
-  int placed[TILE_KINDS];  // tiles of each kind the solution takes, the eraser's included
+  int placed[TILE_KINDS];  // tiles of each kind the solution takes, the eraser's included; both
+                           // deflectors count as '/' 
   int balls, holes;        // on the board the solution makes
   int cycles;              // of 16 ticks, up to the one it is solved in
 };
