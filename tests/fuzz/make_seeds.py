@@ -59,6 +59,10 @@ def level_seeds():
     write("levels", "huge-count", level(plain, [10 ** 30] * 13))
     write("levels", "count-without-number", level(plain)[:-3] + "Mz\n")
     write("levels", "nul-bytes", level(plain).replace(".", "\0", 3))
+    # Stocks at the ends of an int, and 10^8 walls: no table may grow with a count.
+    write("levels", "stock-int-max", level(plain, [2147483647] * 13))
+    write("levels", "stock-int-min", level(plain, [-2147483648] * 13))
+    write("levels", "stock-walls-10e8", level(plain, [0, 10 ** 8] + [0] * 11))
     shipped = os.path.join(root, "assets", "levels.txt")
     if os.path.exists(shipped) and os.path.getsize(shipped) > 0:
         write("levels", "shipped", open(shipped, "rb").read())

@@ -2,6 +2,8 @@
 // for the same seed whatever the threads, and a bad request is refused.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,4 +142,22 @@ TEST(Generate, FewerThanAskedAndBadCommandLines)
   TOOL_OUTPUT help = run_tool({"generate", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--min-tiles N"), std::string::npos);
+}
+
+// The time limit stops the boards being tried, deep in their searches and random placements, not
+// only the start of new ones: asked for levels no board this small can give, with runs to spare,
+// it still ends soon after the limit (a CPU cap far above it kills a run that does not).
+TEST(Generate, TheTimeLimitStopsTheBoardsBeingTried)
+{
+  CHILD_OPTIONS capped;
+  capped.before_exec = [] {
+    struct rlimit cpu = {60, 60};
+    setrlimit(RLIMIT_CPU, &cpu);
+  };
+  CHILD r = run_child({"generate", "--time-limit", "1", "--count", "10000", "--min-tiles", "20", "--attempts",
+                       "10000000", "--max-runs", "1000000000", "--jobs", "2"},
+                      capped);
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("(time limit reached)"), std::string::npos) << r.err;
 }

@@ -138,9 +138,9 @@ static void check_level(LEVEL *level, const LEVEL_INFO &info, int number, std::v
   }
 }
 
-// Everything check says about an open level file, in file order; cut: the memory bound stopped
-// the reading.
-static std::vector<DIAGNOSTIC> diagnostics(FILE *f, bool cut, int *count)
+// Everything check says about an open level file, in file order; *cut, once the file is read:
+// the memory bound stopped the reading.
+static std::vector<DIAGNOSTIC> diagnostics(FILE *f, const bool *cut, int *count)
 {
   LEVEL_REPORT report;
   LEVEL *first = read_levels(f, count, &report);
@@ -148,7 +148,7 @@ static std::vector<DIAGNOSTIC> diagnostics(FILE *f, bool cut, int *count)
   int number = 1;
   for (LEVEL *level = first; level; level = level->next, number++)
     check_level(level, report.levels[number - 1], number, &out);
-  if (cut)
+  if (*cut)
     out.push_back({report.where, report.level + 1,
                    "reading stops here at the memory bound (" + memory_text(memory_bound()) +
                        ", --max-memory sets it): the rest of the file is not checked"});
@@ -211,7 +211,7 @@ int check_command(int argc, char **argv)
     return 2;
   }
   int count = 0;
-  std::vector<DIAGNOSTIC> out = diagnostics(f, cut, &count);
+  std::vector<DIAGNOSTIC> out = diagnostics(f, &cut, &count);
   if (ferror(f)) {
     int e = errno;
     fclose(f);
@@ -233,7 +233,8 @@ int check_text(const std::string &text)
   FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
   if (!f) return -1;
   int count = 0;
-  std::vector<DIAGNOSTIC> out = diagnostics(f, false, &count);
+  const bool cut = false;
+  std::vector<DIAGNOSTIC> out = diagnostics(f, &cut, &count);
   fclose(f);
   return count == 0 ? -1 : int(out.size());
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,7 +29,20 @@ void for_each_level(int n, int jobs, const std::function<void(int, SOLVER_THREAD
     threads.spare++;  // no level left to start: its thread goes to the searches still running
   };
   std::vector<std::thread> pool;
-  for (int w = 0; w < workers; w++) pool.emplace_back(worker);
+  for (int w = 0; w < workers; w++) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error &) {
+      // No room for another thread (a process limit): the ones started do the work, or this
+      // thread alone.
+      threads.spare -= workers - w;
+      break;
+    }
+  }
+  if (pool.empty()) {
+    threads.spare = 0;
+    worker();
+  }
   for (int i = 0; i < n; i++) {
     std::unique_lock<std::mutex> hold(lock);
     finished.wait(hold, [&] { return done[size_t(i)] != 0; });
