@@ -99,7 +99,7 @@ TEST(Bounds, ExtremeStocksCostNoMoreThanSmallOnes)
     std::string file = scratch_file("stock.txt", stock_text(c.count));
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"rate", file, "--trials", "50", "--max-tiles", "2", "--jobs", "2"},
-          std::vector<std::string>{"generate", file, "--attempts", "8", "--count", "1", "--max-runs", "2000"},
+          std::vector<std::string>{"generate", file, "--attempts", "8", "--count", "1", "--max-runs", "2000", "--jobs", "2"},
           std::vector<std::string>{"check", file}}) {
       SCOPED_TRACE(args[0]);
       CHILD r = run_child(args, capped(512 * MB, 60));
@@ -125,9 +125,9 @@ TEST(Bounds, LevelFilesAreReadAsAStreamNoFurtherThanTheLoaderGoes)
     const char *says;
   } cases[] = {
     {"check from a pipe", "cat " + shell_quote(three) + " | TOOL check /dev/stdin", 0, "levels: 3\n"},
-    {"solve from a pipe", "cat " + shell_quote(three) + " | TOOL solve /dev/stdin --max-tiles 1", 0,
+    {"solve from a pipe", "cat " + shell_quote(three) + " | TOOL solve /dev/stdin --max-tiles 1 --jobs 2", 0,
      "solved 3 of 3 levels"},
-    {"rate from a pipe", "cat " + shell_quote(three) + " | TOOL rate /dev/stdin --trials 0", 0, "rated 3 levels"},
+    {"rate from a pipe", "cat " + shell_quote(three) + " | TOOL rate /dev/stdin --trials 0 --jobs 2", 0, "rated 3 levels"},
     {"check of /dev/zero", "TOOL check /dev/zero", 2, "levels: 0\n/dev/zero:1:1: level 1: row 1 holds the byte 0x00"},
     {"check of a sparse 20 GB file", "TOOL check " + shell_quote(sparse), 2, "levels: 0\n"},
     {"solve of /dev/zero", "TOOL solve /dev/zero", 2, ""},
