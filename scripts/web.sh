@@ -46,8 +46,12 @@ cmake_dir=$out-cmake
 if [ ! -f "$cmake_dir/CMakeCache.txt" ]; then
   emcmake cmake -S "$root" -B "$cmake_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$cmake_dir" -j "$jobs" --target orvane-web 2>&1 | grep -Ev '^\[|^(gmake|make)|Built target|Scanning|Consolidate' || true
-[ -f "$cmake_dir/orvane.wasm" ] || { echo "web: the build failed" >&2; exit 1; }
+if ! cmake --build "$cmake_dir" -j "$jobs" --target orvane-web >"$cmake_dir/build.log" 2>&1; then
+  grep -E 'error|warning' "$cmake_dir/build.log" | head -n 40 >&2
+  echo "web: the build failed; the whole log is $cmake_dir/build.log" >&2
+  exit 1
+fi
+grep -E 'warning:' "$cmake_dir/build.log" >&2 || true
 
 # The folder is made afresh beside its place and swapped in, so a failed build leaves the old one.
 next=$out.new

@@ -8,7 +8,9 @@
 //   fast(), level()           fast mode on; the level number shown
 //   level_code()              the level being played as a link's code
 //   clock()                   the page's clock in ms, as the game's ticks are counted from it
-//   notice()                  the text of the message shown, '' when none
+//   notice(), status()        the text of the message shown ('' when none); the bar's status
+//   first_frame()             ms from the navigation's start to the first frame on the canvas
+//   bench_frame(n)            the benchmark's frame timing (scripts/measure-web.sh)
 //   state()                   'editing', 'running', 'failed', 'solved', 'credits' or 'none'
 //   buffer()                  a copy of the last frame's 640x480 palette indices
 //   solution_clicks(url, n)   the screen points that solve level n by the solutions file at url
@@ -33,6 +35,7 @@
   let opened = false;      // the data files are in and the shell has loaded them
   let running = false, has_ended = false;
   let frames = 0;
+  let first_frame_ms = null;  // when the first frame was on the canvas, from the navigation's start
   let gesture_seen = false;
   let captured = null;     // the shell's printed lines, while collecting them
   let restart = null;      // how the game now running was started, for "Start again"
@@ -81,6 +84,7 @@
   function present() {
     const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, Module._web_rgba(), W * H * 4);
     context.putImageData(new ImageData(pixels, W, H), 0, 0);
+    if (first_frame_ms === null) first_frame_ms = performance.now();
     frames++;
   }
 
@@ -332,6 +336,16 @@
     clock: () => performance.now(),
     notice: () => (notice.hidden ? '' : notice_text.textContent),
     status: () => status.textContent,
+    first_frame: () => first_frame_ms,
+    // Mean milliseconds of a busy board's frame: drawn by the game (busy_us, from the wasm) and put
+    // on the canvas (put_ms). Ends the game.
+    bench_frame: (frames) => {
+      running = false;
+      const busy_us = call('web_bench_busy_frame', ['number'], [frames]);
+      const t0 = performance.now();
+      for (let i = 0; i < frames; i++) present();
+      return {busy_us, put_ms: (performance.now() - t0) / frames};
+    },
     buffer: () => Module.HEAPU8.slice(Module._web_pixels(), Module._web_pixels() + W * H),
     test_frames: async (base, names) => {
       const solutions = await fetch_bytes(base + '/solutions.txt');

@@ -15,7 +15,7 @@ size_t default_memory_bound();
 // A number of bytes as --max-memory takes it: digits with an optional unit K, M or G (powers of
 // 1024; none: bytes), from MEMORY_BOUND_LEAST to MEMORY_BOUND_MOST.
 constexpr size_t MEMORY_BOUND_LEAST = size_t(1) << 20;
-constexpr size_t MEMORY_BOUND_MOST = size_t(1) << 50;
+constexpr size_t MEMORY_BOUND_MOST = size_t(1) << (sizeof(size_t) >= 8 ? 50 : 31);  // 2 GB where size_t has 32 bits (wasm)
 bool parse_memory(const char *text, size_t *bytes);
 // "64 MB", "1.5 GB": a number of bytes for messages.
 std::string memory_text(size_t bytes);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,14 +21,18 @@
 #include "web_shell.h"
 #include "web_sound.h"
 
-static std::vector<unsigned char> dat_bytes;
 static DAT_OBJECTS objects;
 static FRAME_MEDIA media;
 static bool media_ready;
 
-static unsigned char pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
-static unsigned char rgba[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
-static unsigned char palette_rgba[256][4];
+constexpr int SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
+alignas(8) static unsigned char pixels[SCREEN_PIXELS];
+static uint32_t rgba[SCREEN_PIXELS];  // bytes red, green, blue, alpha
+static uint32_t palette_rgba[256];
+// The indices that rgba shows, eight at a time: a frame converts only the runs of eight that
+// changed, as most of a frame is the one before (the whole conversion costs more than drawing).
+static uint64_t converted[SCREEN_PIXELS / 8];
+static bool converted_valid;
 
 static PLAY_STATE ps;
 static bool running;
@@ -86,17 +91,26 @@ static int update_callback(void *data) { return update_the_game(static_cast<PLAY
 static void make_palette(void)
 {
   for (int i = 0; i < 256; i++) {
+    unsigned char bytes[4] = {0, 0, 0, 255};
     for (int c = 0; c < 3; c++) {
       int v = objects.palette[i][c] & 63;
-      palette_rgba[i][c] = static_cast<unsigned char>(v << 2 | v >> 4);
+      bytes[c] = static_cast<unsigned char>(v << 2 | v >> 4);
     }
-    palette_rgba[i][3] = 255;
+    memcpy(&palette_rgba[i], bytes, 4);
   }
+  converted_valid = false;
 }
 
 static void to_rgba(void)
 {
-  for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; i++) memcpy(rgba + 4 * i, palette_rgba[pixels[i]], 4);
+  for (int i = 0; i < SCREEN_PIXELS / 8; i++) {
+    uint64_t eight;
+    memcpy(&eight, pixels + 8 * i, 8);
+    if (converted_valid && eight == converted[i]) continue;
+    converted[i] = eight;
+    for (int k = 0; k < 8; k++) rgba[8 * i + k] = palette_rgba[pixels[8 * i + k]];
+  }
+  converted_valid = true;
 }
 
 static bool read_file(const char *path, std::vector<unsigned char> *out)
@@ -120,7 +134,7 @@ EMSCRIPTEN_KEEPALIVE bool web_open(const char *dat_path, const char *raster_path
   char why[256] = "";
   std::vector<unsigned char> raster;
   // The desktop game's words, with the reason after them as it prints that on its error output.
-  if (!read_file(dat_path, &dat_bytes) || !read_datafile_bytes(dat_bytes.data(), dat_bytes.size(), &objects, why, sizeof why)) {
+  if (!read_datafile(dat_path, &objects, why, sizeof why)) {
     message = std::string("Unable to load orvane.dat") + (why[0] ? std::string("\n") + why : "");
     return false;
   }
@@ -223,7 +237,7 @@ EMSCRIPTEN_KEEPALIVE void web_gesture(void) { web_sound_gesture(); }
 EMSCRIPTEN_KEEPALIVE void web_mouse_move(int x, int y) { web_input_move(x, y); }
 EMSCRIPTEN_KEEPALIVE void web_mouse_button(int button_bit, int down) { web_input_button(button_bit, down != 0); }
 EMSCRIPTEN_KEEPALIVE void web_key(int scancode, int character) { web_input_key(scancode, character); }
-EMSCRIPTEN_KEEPALIVE unsigned char *web_rgba(void) { return rgba; }
+EMSCRIPTEN_KEEPALIVE unsigned char *web_rgba(void) { return reinterpret_cast<unsigned char *>(rgba); }
 EMSCRIPTEN_KEEPALIVE unsigned char *web_pixels(void) { return pixels; }
 EMSCRIPTEN_KEEPALIVE int web_logic_time(void) { return logic_time; }
 EMSCRIPTEN_KEEPALIVE int web_fast(void) { return running && (ps.flags & PLAY_FAST) ? 1 : 0; }
@@ -351,9 +365,56 @@ EMSCRIPTEN_KEEPALIVE int web_test_frames(const char *levels_path, const char *so
 
 }  // extern "C"
 
+#include "busy_board.h"
+#include "propag.h"
 #include "tool.h"
 
 extern "C" {
+
+// For the benchmark (scripts/measure-web.sh): the mean microseconds of one frame of the busy board
+// run one tick a frame, as orvane-rastercost times the desktop's, through to the canvas's RGBA
+// (the ticks are not timed). Ends the game under way. -1 when there is nothing to draw with.
+// For the benchmark (scripts/measure-web.sh): the mean microseconds of one frame of the busy board
+// run one tick a frame, as orvane-rastercost times the desktop's, through to the canvas's RGBA.
+// The page's clock is coarse, so whole loops are timed: ticks and frames, less the same ticks
+// alone. Ends the game under way. -1 when there is nothing to draw with.
+EMSCRIPTEN_KEEPALIVE double web_bench_busy_frame(int frames)
+{
+  if (!media_ready || frames <= 0) return -1;
+  if (running) {
+    if (ps.game) destroy_game(ps.game);
+    unload_levels(ps.level);
+    running = false;
+  }
+  LEVEL *level = new LEVEL{};
+  PLAY_STATE bench;
+  init_play_state(&bench, level, 1);
+  bench.pointer_x = 250;
+  bench.pointer_y = 160;
+  double spent[2] = {0, 0};
+  for (int with_frames = 1; with_frames >= 0; with_frames--) {
+    if (!busy_grid(bench.grid) || !(bench.game = create_game(bench.grid))) break;
+    double t0 = emscripten_get_now();
+    for (int i = 0, tick = 0; i < frames; i++) {
+      propagate_game(bench.game);
+      logic_time++;
+      if (++tick == 320) {
+        destroy_game(bench.game);
+        bench.game = create_game(bench.grid);
+        tick = 0;
+      }
+      if (with_frames) {
+        draw_frame_raster(&media, &bench, pixels);
+        to_rgba();
+      }
+    }
+    spent[with_frames] = emscripten_get_now() - t0;
+    destroy_game(bench.game);
+    bench.game = nullptr;
+  }
+  unload_levels(level);
+  return (spent[1] - spent[0]) * 1000.0 / frames;
+}
 
 // What orvane-levels check says about a level file, on the page's output (the page collects the
 // lines while this runs): the reason why a file loads no level.
