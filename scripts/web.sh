@@ -60,6 +60,7 @@ mkdir -p "$next"
 cp "$root"/web/*.html "$root"/web/*.js "$root"/web/*.css "$next/"
 cp "$cmake_dir/orvane.js" "$cmake_dir/orvane.wasm" "$native/orvane.dat" "$native/orvane-raster.dat" "$next/"
 cp "$root/assets/levels.txt" "$next/levels.txt"
+chmod 644 "$next"/*
 rm -rf "$out"
 mv "$next" "$out"
 
