@@ -315,10 +315,10 @@ std::string unpack_key(uint64_t lo, uint64_t hi)
 }
 
 // A failed set, kept small: millions of them can wait for the next layer. Its edits packed, or
-// for a larger set (hi == LARGE_KEY) the index of its key among its block's large keys.
+// for a larger set (hi == LARGE_KEY) the index of its key among its block's large keys. What its
+// run read is found again when it is grown, from the run that its children start from.
 struct NODE {
   uint64_t lo, hi;
-  CELL_SET read;
 };
 constexpr uint64_t LARGE_KEY = uint64_t(1) << 63;
 
@@ -347,7 +347,7 @@ struct NODE_LIST {
     return n;
   }
   // False, adding nothing, when the memory bound leaves no room for it.
-  bool add(const std::string &key, const CELL_SET &read)
+  bool add(const std::string &key)
   {
     if (blocks.empty() || blocks.back()->n == NODE_BLOCK::CAPACITY) {
       if (!memory_take(sizeof(NODE_BLOCK))) return false;
@@ -368,7 +368,6 @@ struct NODE_LIST {
       b.large.push_back(key);
       b.bytes += bytes;
     }
-    n.read = read;
     b.n++;
     return true;
   }
@@ -643,7 +642,7 @@ static void try_set(SEARCH &s, const std::vector<EDIT> &parent, const int *paren
     }
     return;
   }
-  if (!g->failed.add(key, r.read)) stop_search(s, SOLVE_LIMIT_MEMORY);
+  if (!g->failed.add(key)) stop_search(s, SOLVE_LIMIT_MEMORY);
 }
 
 // Whether every edit of the set puts a ball down.
@@ -662,16 +661,18 @@ static bool edited(const std::vector<EDIT> &edits, int cell)
 }
 
 // Every child of one parent: the parent and one edit of the given cost.
-static void grow_parent(SEARCH &s, const std::string &key, const CELL_SET &parent_read, int cost, RECORDING *rec,
-                        GATHERED *g)
+static void grow_parent(SEARCH &s, const std::string &key, int cost, RECORDING *rec, GATHERED *g)
 {
   std::vector<EDIT> edits = key_edits(key);
   int used[TILE_KINDS];
   stock_used(s.level, edits, used);
-  if (solver_restarts) {
+  // The parent's run again, from the start: what it reads, and (recorded) where its children's
+  // runs can start.
+  CELL_SET parent_read;
+  {
     unsigned char grid[BOARD_CELLS];
     apply_clicks(s.level, edit_clicks(s.level, edits), grid, nullptr);
-    run_grid_recorded(grid, rec);
+    parent_read = run_grid_recorded(grid, solver_restarts ? rec : nullptr).read;
   }
   bool balls_only = only_balls(edits);
   for (int y = 1; y < BOARD_H - 1; y++)
@@ -739,7 +740,7 @@ static void grow(SEARCH &s, int tiles, int cost)
     const NODE_BLOCK &b = *parents.blocks[k];
     const NODE &n = b.nodes[p - starts[k]];
     try {
-      grow_parent(s, node_key(b, n), n.read, cost, rec, g);
+      grow_parent(s, node_key(b, n), cost, rec, g);
     } catch (const std::bad_alloc &) {
       stop_search(s, SOLVE_LIMIT_MEMORY);
     }
@@ -805,7 +806,7 @@ SOLVE_RESULT solve_level(LEVEL *level, int max_tiles, double time_limit, SOLVER_
     return s.result;
   }
   s.result.proven_tiles = 1;
-  if (!s.frontier[0].add("", r.read)) stop_search(s, SOLVE_LIMIT_MEMORY);
+  if (!s.frontier[0].add("")) stop_search(s, SOLVE_LIMIT_MEMORY);
 
   for (int tiles = 1; tiles <= max_tiles && !s.timed_out; tiles++) {
     grow(s, tiles, 1);
