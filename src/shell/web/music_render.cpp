@@ -1,5 +1,7 @@
 // DUMB renders exactly as the native player's refill does: 16-bit, at the game's volume, one
-// buffer of MUSIC_BUFFER_FRAMES at a time, so the same module gives the same samples.
+// buffer of MUSIC_BUFFER_FRAMES at a time, so the same module gives the same samples. DUMB's own
+// resampling quality stays at its default (cubic), as the native game leaves it; the sound
+// quality the game sets is Allegro's mixer's, whose part Web Audio plays here.
 #include "music_render.h"
 
 #include <dumb.h>
