@@ -1,7 +1,7 @@
 // A shipped level solved by real clicks on the canvas, from its stored solution, each click
 // shorter than a tick; then on to the next level. On a window twice the game's size, so that the
-// canvas is scaled and every click is mapped back. Then Esc and the quit button end the game, and
-// the page offers to start again.
+// canvas is scaled and every click is mapped back. Then Esc and the quit button end the game, the
+// music stops, and the page offers to start again.
 import {checker, click_screen, open_page, wait_ticks} from './harness.mjs';
 
 const LEVEL = 1;
@@ -42,7 +42,11 @@ await t.run(async ({server, browser}) => {
     'Esc': () => page.keyboard.press('Escape'),
     'the quit button': () => click_screen(page, quit[0], quit[1]),
   };
+  const music = () => page.evaluate(() => window.OrvaneAudio && window.OrvaneAudio.state().music);
   for (const [way, end] of Object.entries(ways)) {
+    await page.waitForFunction(() => window.OrvaneAudio && window.OrvaneAudio.state().music, null, {timeout: 10000})
+      .catch(() => {});
+    const playing = await music();
     await end();
     await page.waitForFunction(() => window.orvane.ended(), null, {timeout: 5000}).catch(() => {});
     const ended = await page.evaluate(() => [window.orvane.ended(), window.orvane.running(),
@@ -51,6 +55,7 @@ await t.run(async ({server, browser}) => {
     const later = await page.evaluate(() => window.orvane.ticks());
     t.check(ended[0] && !ended[1] && ended[2] && later === ended[3], `${way} ends the game and the page says so`,
             JSON.stringify([...ended, later]));
+    t.check(playing && !(await music()), `${way} stops the music that played`, `before ${playing}, after ${await music()}`);
     await page.click('#again');
     await page.waitForFunction(() => window.orvane.running(), null, {timeout: 5000}).catch(() => {});
     const again = await page.evaluate(() => [window.orvane.running(), window.orvane.level(), window.orvane.state()]);
