@@ -32,14 +32,14 @@ try {
       ['--dat', join(web_dir, 'orvane.dat'), '--raster', join(web_dir, 'orvane-raster.dat'),
        '--levels', join(web_dir, 'levels.txt'), '--frames', '2000'], {encoding: 'utf8'});
     const busy = /frame, busy run:\s+Allegro\s+([\d.]+) us\s+raster\s+([\d.]+) us/.exec(out);
-    rounds.push({web_us: web.busy_us, put_us: web.put_ms * 1000, allegro_us: Number(busy[1]), native_raster_us: Number(busy[2])});
+    rounds.push({web_us: web, allegro_us: Number(busy[1]), native_raster_us: Number(busy[2])});
   }
-  const web_us = median(rounds.map((r) => r.web_us)), put_us = median(rounds.map((r) => r.put_us));
+  const web_us = median(rounds.map((r) => r.web_us));
   const allegro_us = median(rounds.map((r) => r.allegro_us)), raster_us = median(rounds.map((r) => r.native_raster_us));
   console.log(`frame, busy board (median of 3 rounds of 2000 frames):`);
-  console.log(`  page: drawn ${web_us.toFixed(0)} us + put on the canvas ${put_us.toFixed(0)} us = ${(web_us + put_us).toFixed(0)} us`);
+  console.log(`  page: ${web_us.toFixed(0)} us (drawn, turned into the canvas's colours and put on it)`);
   console.log(`  desktop off-screen: Allegro ${allegro_us.toFixed(0)} us (native raster ${raster_us.toFixed(0)} us)`);
-  console.log(`  page / desktop: ${((web_us + put_us) / allegro_us).toFixed(2)} (drawing alone ${(web_us / allegro_us).toFixed(2)})`);
+  console.log(`  page / desktop: ${(web_us / allegro_us).toFixed(2)}`);
 
   // 2. Navigation to the first frame on the canvas, a fresh browser context each time.
   const firsts = [];

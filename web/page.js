@@ -81,9 +81,14 @@
     canvas.style.height = H * k / ratio + 'px';
   }
 
+  // The rows that changed go onto the canvas; the rest of it shows them already.
   function present() {
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, Module._web_rgba(), W * H * 4);
-    context.putImageData(new ImageData(pixels, W, H), 0, 0);
+    const rows = Module._web_changed_rows();
+    if (rows >= 0) {
+      const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, Module._web_rgba(), W * H * 4);
+      const first = rows >> 16, last = rows & 0xffff;
+      context.putImageData(new ImageData(pixels, W, H), 0, 0, 0, first, W, last - first + 1);
+    }
     if (first_frame_ms === null) first_frame_ms = performance.now();
     frames++;
   }
@@ -337,14 +342,21 @@
     notice: () => (notice.hidden ? '' : notice_text.textContent),
     status: () => status.textContent,
     first_frame: () => first_frame_ms,
-    // Mean milliseconds of a busy board's frame: drawn by the game (busy_us, from the wasm) and put
-    // on the canvas (put_ms). Ends the game.
+    // Mean microseconds of a busy board's frame, from the game's tick to the canvas: loops of
+    // ticks with their frames, less the same ticks alone. Ends the game.
     bench_frame: (frames) => {
       running = false;
-      const busy_us = call('web_bench_busy_frame', ['number'], [frames]);
-      const t0 = performance.now();
-      for (let i = 0; i < frames; i++) present();
-      return {busy_us, put_ms: (performance.now() - t0) / frames};
+      const loop = (draw) => {
+        if (!Module._web_bench_begin()) return NaN;
+        const t0 = performance.now();
+        for (let i = 0; i < frames; i++) {
+          Module._web_bench_frame(draw);
+          if (draw) present();
+        }
+        return performance.now() - t0;
+      };
+      const with_frames = loop(1), ticks_alone = loop(0);
+      return (with_frames - ticks_alone) * 1000 / frames;
     },
     buffer: () => Module.HEAPU8.slice(Module._web_pixels(), Module._web_pixels() + W * H),
     test_frames: async (base, names) => {

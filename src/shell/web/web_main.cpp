@@ -33,6 +33,7 @@ static uint32_t palette_rgba[256];
 // changed, as most of a frame is the one before (the whole conversion costs more than drawing).
 static uint64_t converted[SCREEN_PIXELS / 8];
 static bool converted_valid;
+static int changed_y1, changed_y2 = -1;  // the rows the last conversion changed, none when y2 < y1
 
 static PLAY_STATE ps;
 static bool running;
@@ -103,12 +104,17 @@ static void make_palette(void)
 
 static void to_rgba(void)
 {
+  changed_y1 = SCREEN_HEIGHT;
+  changed_y2 = -1;
   for (int i = 0; i < SCREEN_PIXELS / 8; i++) {
     uint64_t eight;
     memcpy(&eight, pixels + 8 * i, 8);
     if (converted_valid && eight == converted[i]) continue;
     converted[i] = eight;
     for (int k = 0; k < 8; k++) rgba[8 * i + k] = palette_rgba[pixels[8 * i + k]];
+    int y = 8 * i / SCREEN_WIDTH;
+    if (y < changed_y1) changed_y1 = y;
+    changed_y2 = y;
   }
   converted_valid = true;
 }
@@ -239,6 +245,7 @@ EMSCRIPTEN_KEEPALIVE void web_mouse_button(int button_bit, int down) { web_input
 EMSCRIPTEN_KEEPALIVE void web_key(int scancode, int character) { web_input_key(scancode, character); }
 EMSCRIPTEN_KEEPALIVE unsigned char *web_rgba(void) { return reinterpret_cast<unsigned char *>(rgba); }
 EMSCRIPTEN_KEEPALIVE unsigned char *web_pixels(void) { return pixels; }
+EMSCRIPTEN_KEEPALIVE int web_changed_rows(void) { return changed_y2 < changed_y1 ? -1 : changed_y1 << 16 | changed_y2; }
 EMSCRIPTEN_KEEPALIVE int web_logic_time(void) { return logic_time; }
 EMSCRIPTEN_KEEPALIVE int web_fast(void) { return running && (ps.flags & PLAY_FAST) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int web_level_number(void) { return running ? ps.level_number : 0; }
@@ -371,49 +378,47 @@ EMSCRIPTEN_KEEPALIVE int web_test_frames(const char *levels_path, const char *so
 
 extern "C" {
 
-// For the benchmark (scripts/measure-web.sh): the mean microseconds of one frame of the busy board
-// run one tick a frame, as orvane-rastercost times the desktop's, through to the canvas's RGBA
-// (the ticks are not timed). Ends the game under way. -1 when there is nothing to draw with.
-// For the benchmark (scripts/measure-web.sh): the mean microseconds of one frame of the busy board
-// run one tick a frame, as orvane-rastercost times the desktop's, through to the canvas's RGBA.
-// The page's clock is coarse, so whole loops are timed: ticks and frames, less the same ticks
-// alone. Ends the game under way. -1 when there is nothing to draw with.
-EMSCRIPTEN_KEEPALIVE double web_bench_busy_frame(int frames)
+// For the benchmark (scripts/measure-web.sh): the busy board run one tick a frame, as
+// orvane-rastercost times the desktop's frame. The page times whole loops of these calls, as its
+// clock is coarse: frames with their ticks, less the same ticks alone.
+static PLAY_STATE bench;
+static int bench_ticks;
+
+// Ends the game under way and sets up the busy board; false when there is nothing to draw with.
+EMSCRIPTEN_KEEPALIVE bool web_bench_begin(void)
 {
-  if (!media_ready || frames <= 0) return -1;
+  if (!media_ready) return false;
   if (running) {
     if (ps.game) destroy_game(ps.game);
     unload_levels(ps.level);
     running = false;
   }
-  LEVEL *level = new LEVEL{};
-  PLAY_STATE bench;
-  init_play_state(&bench, level, 1);
+  if (bench.game) destroy_game(bench.game);
+  if (bench.level) unload_levels(bench.level);
+  init_play_state(&bench, new LEVEL{}, 1);
   bench.pointer_x = 250;
   bench.pointer_y = 160;
-  double spent[2] = {0, 0};
-  for (int with_frames = 1; with_frames >= 0; with_frames--) {
-    if (!busy_grid(bench.grid) || !(bench.game = create_game(bench.grid))) break;
-    double t0 = emscripten_get_now();
-    for (int i = 0, tick = 0; i < frames; i++) {
-      propagate_game(bench.game);
-      logic_time++;
-      if (++tick == 320) {
-        destroy_game(bench.game);
-        bench.game = create_game(bench.grid);
-        tick = 0;
-      }
-      if (with_frames) {
-        draw_frame_raster(&media, &bench, pixels);
-        to_rgba();
-      }
-    }
-    spent[with_frames] = emscripten_get_now() - t0;
+  bench_ticks = 0;
+  return busy_grid(bench.grid) && (bench.game = create_game(bench.grid));
+}
+
+// One tick of the busy board (started again as it thins out), then, if draw, its frame into the
+// canvas's RGBA.
+EMSCRIPTEN_KEEPALIVE void web_bench_frame(int draw)
+{
+  if (!bench.game) return;
+  propagate_game(bench.game);
+  logic_time++;
+  if (++bench_ticks == 320) {
     destroy_game(bench.game);
-    bench.game = nullptr;
+    bench.game = create_game(bench.grid);
+    bench_ticks = 0;
+    if (!bench.game) return;
   }
-  unload_levels(level);
-  return (spent[1] - spent[0]) * 1000.0 / frames;
+  if (draw) {
+    draw_frame_raster(&media, &bench, pixels);
+    to_rgba();
+  }
 }
 
 // What orvane-levels check says about a level file, on the page's output (the page collects the

@@ -31,6 +31,8 @@ void web_key(int scancode, int character);
 // The last frame: 640 x 480 RGBA for the canvas, and the palette indices it was made from.
 unsigned char *web_rgba(void);
 unsigned char *web_pixels(void);
+// The rows of web_rgba() that the last frame changed: first << 16 | last, -1 when none did.
+int web_changed_rows(void);
 // What the page shows beside the canvas and what tests read: ticks run, fast mode, the level.
 int web_logic_time(void);
 int web_fast(void);
