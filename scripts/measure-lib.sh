@@ -8,7 +8,7 @@ if [ -z "$BUILD" ]; then
 fi
 . "$root/scripts/private-x.sh"
 . "$root/scripts/scratch-game.sh"
-M_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvane-measure.XXXXXX")
+M_TMP=$(scratch_dir measure)
 M_PIDS=()
 m_cleanup() {
   local p

@@ -24,7 +24,8 @@ else
   bash "$root/scripts/build.sh" build >/dev/null
   build=$root/build
 fi
-tmp=$(mktemp -d)
+. "$root/scripts/scratch-game.sh"
+tmp=$(scratch_dir prove)
 trap 'rm -rf "$tmp"' EXIT
 
 # prove NAME TOOL: solves the file, prints the tool's summary with runs per second.

@@ -21,7 +21,8 @@ fi
 read -r _ tiles _ tick rest <<<"$line"
 eval "places=($rest)"
 out="$root/docs/solution.gif"
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvane-gif.XXXXXX")
+. "$root/scripts/scratch-game.sh"
+tmp=$(scratch_dir gif)
 trap 'rm -rf "$tmp"' EXIT
 show() {
   "$BUILD/orvane-levels" show "$root/assets/levels.txt" --level "$level" "${places[@]}" --dat "$BUILD/orvane.dat" "$@"

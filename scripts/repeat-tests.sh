@@ -12,9 +12,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-5}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-bash "$root/scripts/build.sh" build -DORVANE_TESTS=ON
-bash "$root/scripts/build.sh" build-asan -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+. "$root/scripts/scratch-game.sh"
+scratch=$(scratch_dir repeat)
+build() {  # tree, cmake options: the build's output shown only when it fails
+  bash "$root/scripts/build.sh" "$@" >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log"; exit 1; }
+}
+build build -DORVANE_TESTS=ON
+build build-asan -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+rm -rf "$scratch"
 
 logs=$root/build/repeat
 rm -rf "$logs"

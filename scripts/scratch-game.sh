@@ -5,6 +5,9 @@
 #   home/  an empty HOME;
 #   bin/   first on PATH, with an xmessage stand-in, so that the library's message box cannot block.
 # Sourced, by scripts with or without `set -eu`:
+#   scratch_dir NAME              prints a new directory of the caller's own, made fresh (mktemp
+#                                 -d) under $TMPDIR or /tmp as orvane-NAME.XXXXXX: every script's
+#                                 scratch space, so that two runs never share a path
 #   scratch_game DIR DAT LEVELS   makes it, copying DAT to run/orvane.dat and LEVELS to
 #                                 run/levels.txt (an empty name copies nothing); sets GAME_DIR (run/)
 #                                 and GAME_ENV, the game's environment, for `env` or `export`
@@ -16,6 +19,10 @@
 #                                 sends the default device's sound to the raw file AUDIO
 GAME_DIR=
 GAME_ENV=()
+
+scratch_dir() {
+  mktemp -d "${TMPDIR:-/tmp}/orvane-$1.XXXXXX"
+}
 
 scratch_game() {
   local dir=$1 dat=$2 levels=$3

@@ -3,7 +3,8 @@
 set -euo pipefail
 render=$1 dat=$2
 command -v openmpt123 >/dev/null || { echo "openmpt123 is not installed"; exit 77; }
-tmp=$(mktemp -d)
+. "$(dirname "$0")/../../scripts/scratch-game.sh"
+tmp=$(scratch_dir openmpt)
 trap 'rm -rf "$tmp"' EXIT
 "$render" "$dat" "$tmp" 1 >/dev/null
 cd "$tmp"

@@ -4,7 +4,8 @@
 # Usage: render8.sh RENDER DATBREAK DATAFILE
 set -euo pipefail
 render=$1 datbreak=$2 dat=$3
-tmp=$(mktemp -d)
+. "$(dirname "$0")/../../scripts/scratch-game.sh"
+tmp=$(scratch_dir render8)
 trap 'rm -rf "$tmp"' EXIT
 "$datbreak" "$dat" 8-bit-click "$tmp/orvane.dat"
 mkdir "$tmp/out"

@@ -110,17 +110,6 @@ std::vector<std::string> show_args(const std::string &file, int level, const std
   return args;
 }
 
-// A scratch file of the running test's own, so that the tests may run side by side.
-std::string own(const std::string &name)
-{
-  return std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name;
-}
-
-std::string own_path(const std::string &name)
-{
-  return scratch_path(own(name));
-}
-
 bool exists(const std::string &path)
 {
   struct stat st;
@@ -196,7 +185,7 @@ int count_differences(const std::vector<unsigned char> &a, const std::vector<uns
 
 TEST(ShowPng, IsTheEditorFrameOfTheEditedLevel)
 {
-  std::string file = scratch_file(own("levels.txt"), fixture);
+  std::string file = scratch_file("levels.txt", fixture);
   struct CASE {
     const char *name;
     int level;
@@ -210,7 +199,7 @@ TEST(ShowPng, IsTheEditorFrameOfTheEditedLevel)
   };
   for (const CASE &c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out = own_path("show.png");
+    std::string out = scratch_path("show.png");
     remove(out.c_str());
     TOOL_OUTPUT r = run_tool(show_args(file, c.level, c.places, {"--png", out}));
     ASSERT_EQ(r.status, 0) << r.out;
@@ -252,7 +241,7 @@ std::vector<std::vector<unsigned char>> game_frames(EDITOR &editor, int ticks, b
 
 TEST(ShowGif, HoldsAFrameATickOfTheRunEndingOnTheOutcome)
 {
-  std::string file = scratch_file(own("levels.txt"), fixture);
+  std::string file = scratch_file("levels.txt", fixture);
   struct CASE {
     const char *name;
     int level;
@@ -283,7 +272,7 @@ TEST(ShowGif, HoldsAFrameATickOfTheRunEndingOnTheOutcome)
       ASSERT_EQ(sscanf(run.last.c_str(), "%*s at tick %d", &ticks), 1) << run.last;
     }
 
-    std::string out = own_path("show.gif");
+    std::string out = scratch_path("show.gif");
     remove(out.c_str());
     std::vector<std::string> picture = {"--gif", out};
     picture.insert(picture.end(), c.options.begin(), c.options.end());
@@ -321,7 +310,7 @@ TEST(ShowGif, HoldsAFrameATickOfTheRunEndingOnTheOutcome)
 // As in the build tree and an installed game, where the working directory holds no data file.
 TEST(Show, FindsTheDataFileBesideTheProgramWithoutBeingTold)
 {
-  std::string file = scratch_file(own("levels.txt"), fixture), out = own_path("found.png");
+  std::string file = scratch_file("levels.txt", fixture), out = scratch_path("found.png");
   remove(out.c_str());
   TOOL_OUTPUT r = run_tool({"show", file, "--png", out});
   EXPECT_EQ(r.status, 0) << r.out;
@@ -330,8 +319,8 @@ TEST(Show, FindsTheDataFileBesideTheProgramWithoutBeingTold)
 
 TEST(Show, RefusesWhatItCannotDrawAndLeavesNoFile)
 {
-  std::string file = scratch_file(own("levels.txt"), fixture);
-  std::string out = own_path("refused.gif"), png = own_path("refused.png");
+  std::string file = scratch_file("levels.txt", fixture);
+  std::string out = scratch_path("refused.gif"), png = scratch_path("refused.png");
   struct CASE {
     const char *name;
     std::vector<std::string> args;

@@ -162,7 +162,9 @@ TEST(Measures, RateLineLengthSlackAndFollow)
   TOOL_OUTPUT r = run_tool({"rate", file, "--trials", "0"});
   std::string one = r.out.substr(0, r.out.find('\n'));
   EXPECT_NE(one.find(", length 3.86 s, slack 0"), std::string::npos) << r.out;
-  SOLVE_RESULT check = solve_level(level_from(board(turn_up), "/1"), -1, 60);
+  LEVEL *turned = level_from(board(turn_up), "/1");
+  SOLVE_RESULT check = solve_level(turned, -1, 60);
+  unload_levels(turned);
   EXPECT_EQ(check.tick, 193);
   // With more deflectors, other pairs turn the ball up and then right along row 3 to the hole.
   EXPECT_NE(r.out.find("level 2: tiles 1, "), std::string::npos) << r.out;

@@ -5,7 +5,8 @@
 # directories: dpkg cannot map such a build path out of the debugging information.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-tmp=$(mktemp -d)
+. "$root/scripts/scratch-game.sh"
+tmp=$(scratch_dir package-twice)
 [ -n "${KEEP:-}" ] && echo "keeping $tmp" || trap 'rm -rf "$tmp"' EXIT
 (umask 022; OUT="$tmp/a" TZ=UTC LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS=parallel=1 bash "$root/scripts/package.sh" >/dev/null)
 sleep 1

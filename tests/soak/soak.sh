@@ -15,9 +15,9 @@ if [ -z "$BUILD" ]; then
   bash "$root/scripts/build.sh" build -DORVANE_TESTS=OFF >/dev/null
   BUILD="$root/build"
 fi
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvane-soak.XXXXXX")
 . "$root/scripts/private-x.sh"
 . "$root/scripts/scratch-game.sh"
+tmp=$(scratch_dir soak)
 gpid= spid=
 cleanup() {
   [ -n "$spid" ] && kill "$spid" 2>/dev/null || true

@@ -7,7 +7,7 @@ case_name=$1
 
 . "$(dirname "$0")/../../scripts/private-x.sh"
 . "$(dirname "$0")/../../scripts/scratch-game.sh"
-tmp=$(mktemp -d)
+tmp=$(scratch_dir startup)
 gpid=""
 cleanup() {
   [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
