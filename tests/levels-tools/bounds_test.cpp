@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -14,13 +15,22 @@
 
 namespace {
 
+// The sanitized build reserves far more address space than any cap would leave it: there the
+// caps on address space are left off (the CPU caps stay), and the case that takes its bound from
+// one is skipped.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_CAPS = false;
+#else
+constexpr bool ADDRESS_CAPS = true;
+#endif
+
 // Limits set in the child before the tool starts.
 CHILD_OPTIONS capped(rlim_t address_space, rlim_t cpu_seconds)
 {
   CHILD_OPTIONS o;
   o.before_exec = [=] {
     struct rlimit as = {address_space, address_space}, cpu = {cpu_seconds, cpu_seconds};
-    setrlimit(RLIMIT_AS, &as);
+    if (ADDRESS_CAPS) setrlimit(RLIMIT_AS, &as);
     setrlimit(RLIMIT_CPU, &cpu);
   };
   return o;
@@ -74,6 +84,8 @@ TEST(Bounds, SearchesStopAtTheMemoryBoundAndSaySo)
   };
   for (const CASE &c : cases) {
     SCOPED_TRACE(c.name);
+    if (!ADDRESS_CAPS && std::find(c.args.begin(), c.args.end(), "--max-memory") == c.args.end())
+      continue;
     CHILD r = run_child(c.args, capped(c.address_space, 120));
     EXPECT_EQ(r.signal, 0) << r.err;
     EXPECT_EQ(r.status, 1) << r.out << r.err;
@@ -137,7 +149,8 @@ TEST(Bounds, LevelFilesAreReadAsAStreamNoFurtherThanTheLoaderGoes)
     std::string line = c.command;
     line.replace(line.find("TOOL"), 4, shell_quote(LEVELS_TOOL));
     // The shell runs under the caps, and so does the tool it starts.
-    std::string capped_line = "ulimit -v " + std::to_string(512 * 1024) + "; ulimit -t 60; " + line + " 2>/dev/null";
+    std::string capped_line = (ADDRESS_CAPS ? "ulimit -v " + std::to_string(512 * 1024) + "; " : std::string()) +
+                              "ulimit -t 60; " + line + " 2>/dev/null";
     FILE *p = popen(capped_line.c_str(), "r");
     ASSERT_NE(p, nullptr);
     CHILD r;
