@@ -2,7 +2,7 @@
 // held up for a second, and is not silent; a click
 // on the reset button adds the click sound panned by the pointer's x by the native mixer's law,
 // the selection tone sounds at its pitch and fades out, and the mute button silences everything
-// while the music goes on.
+// while the music goes on, and is remembered.
 //
 // What the page sends to the speakers is recorded by a worklet tapped on its master output and on
 // its music alone; their difference is what the effects add.
@@ -121,6 +121,15 @@ await t.run(async ({server, browser}) => {
           `${(pitch(high) / pitch(low)).toFixed(3)} times as high`);
   t.check([low_after, high_after].every((x) => rms(x, 'effects').every((v) => v < 0.01)), 'the tone fades out in 300 ms');
 
+  // The page's thread held up for a second, as by a long frame: the worklet plays what it holds.
+  await page.evaluate(() => {
+    const until = performance.now() + 1000;
+    while (performance.now() < until) {}
+  });
+  await page.waitForTimeout(300);
+  t.check((await state()).gaps === 0, 'the music had no gaps, the page held up for 1 s included',
+          `${(await state()).gaps} render quanta without music`);
+
   // Muted, the output is silent while the music goes on underneath.
   await page.click('#mute');
   const before = (await state()).blocks;
@@ -132,12 +141,9 @@ await t.run(async ({server, browser}) => {
   t.check(rms(muted, 'master').every((x) => x === 0), 'muted, the page is silent', rms(muted, 'master').join(' '));
   await page.click('#mute');
   t.check(await page.textContent('#mute') === 'Sound: on', 'the mute button turns the sound back on');
-  // The page's thread held up for a second, as by a long frame: the worklet plays what it holds.
-  await page.evaluate(() => {
-    const until = performance.now() + 1000;
-    while (performance.now() < until) {}
-  });
-  await page.waitForTimeout(300);
-  t.check((await state()).gaps === 0, 'the music had no gaps, the page held up for 1 s included',
-          `${(await state()).gaps} render quanta without music`);
+  // A player's choice is kept for the next visit.
+  await page.click('#mute');
+  await page.reload();
+  await page.waitForFunction(() => window.orvane && window.orvane.running(), null, {timeout: 20000});
+  t.check(await page.textContent('#mute') === 'Sound: off' && (await state()).muted, 'the page remembers the sound off');
 });
