@@ -104,13 +104,14 @@ TEST(Slack, AgreesWithBruteForceInARoom)
     std::vector<int> cells;
     for (int y = 2; y <= 8; y++)
       for (int x = 1; x <= 8; x++) cells.push_back(x + BOARD_W * y);
-    std::vector<std::vector<EDIT>> by_tiles[5];
-    every_set(level, cells, 4, [&](const std::vector<EDIT> &edits, int tiles) {
+    // Up to three tiles: each room is solved with two.
+    std::vector<std::vector<EDIT>> by_tiles[4];
+    every_set(level, cells, 3, [&](const std::vector<EDIT> &edits, int tiles) {
       if (solves(level, edits)) by_tiles[tiles].push_back(edits);
     });
     int k = 1;
-    while (k < 4 && by_tiles[k].empty()) k++;
-    ASSERT_LT(k, 4);
+    while (k < 3 && by_tiles[k].empty()) k++;
+    ASSERT_LT(k, 3);
     const std::vector<std::vector<EDIT>> &smallest = by_tiles[k], &more = by_tiles[k + 1];
     long slack = std::count_if(more.begin(), more.end(), [&](const std::vector<EDIT> &big) {
       return std::none_of(smallest.begin(), smallest.end(),
