@@ -293,6 +293,9 @@ TEST(Ideas, EachSeenOnItsBoardAndNotOnItsControl)
   // The ball that sets the bomb off dies held; the one rolling past beside the bomb dies rolling.
   const BOARD_CASE blast_ball = {{{2, 7, 'r'}, {3, 7, '*'}, {4, 8, 'l'}, {2, 11, 'r'}, {10, 11, 'o'}}, {}};
   const BOARD_CASE blast_held = {{{2, 7, 'r'}, {3, 7, '*'}, {12, 8, 'd'}, {2, 11, 'r'}, {10, 11, 'o'}}, {}};
+  // A ball stuck between two walls beside the bomb (not the one that set it off) is blown away too.
+  const BOARD_CASE blast_stuck = {
+      {{2, 7, 'r'}, {5, 7, '*'}, {6, 7, 'u'}, {6, 6, '#'}, {6, 8, '#'}, {2, 11, 'r'}, {10, 11, 'o'}}, {}};
   // The ball breaks the brick, bounces off the wall behind it and passes where the brick was.
   const BOARD_CASE brick_open = {{{2, 7, 'r'}, {6, 7, '%'}, {10, 7, 'o'}}, {}};
   // The brick only sends the ball back to the hole behind it; beyond it lies a pit.
@@ -313,6 +316,7 @@ TEST(Ideas, EachSeenOnItsBoardAndNotOnItsControl)
     {IDEA_CHAIN, chain, one_bomb, "chain+blast-open"},
     {IDEA_BLAST_OPEN, one_bomb, blast_held, "blast-open"},
     {IDEA_BLAST_BALL, blast_ball, blast_held, "blast-ball"},
+    {IDEA_BLAST_BALL, blast_stuck, blast_held, "blast-ball"},
     {IDEA_BRICK_OPEN, brick_open, brick_bounce, "brick-open"},
     {IDEA_BRICK_BOUNCE, brick_bounce, brick_open, "brick-bounce"},
     {IDEA_JUMP, jump, throw_back, "jump"},

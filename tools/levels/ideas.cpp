@@ -204,6 +204,10 @@ void compare(WATCH *w, int tick)
           // Filled it.
         } else if (look_ahead) lost_at.push_back(c);
         else if (code <= CELL_BALL_DOWN) note(w, IDEA_BLAST_BALL);
+        // A held ball that did not set the bomb off (it faces no bomb): stuck, and blown away.
+        else if (code <= CELL_BALL_DOWN_HELD && b.top[step(c, code)] != CELL_BOMB &&
+                 !detonating(b.top[step(c, code)]))
+          note(w, IDEA_BLAST_BALL);
       }
     } else {
       const FLYING_BALL *was = flying_at(b, c);
