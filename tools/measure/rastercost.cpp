@@ -77,11 +77,8 @@ int main(int argc, char **argv)
       return 2;
     }
   }
+  if (!open_tool_media("orvane-rastercost", dat_file)) return 1;
   char why[200];
-  if (!start_headless() || !open_media(dat_file, why, sizeof why)) {
-    fprintf(stderr, "orvane-rastercost: %s: %s\n", dat_file, why[0] ? why : "cannot be opened");
-    return 1;
-  }
   static DAT_OBJECTS objects;
   static FRAME_MEDIA media;
   std::ifstream in(raster_file, std::ios::binary);

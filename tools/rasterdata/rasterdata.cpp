@@ -61,15 +61,7 @@ int main(int argc, char **argv)
     fputs(usage, stderr);
     return 2;
   }
-  if (!start_headless()) {
-    fprintf(stderr, "orvane-rasterdata: cannot start Allegro\n");
-    return 1;
-  }
-  char why[200];
-  if (!open_media(argv[1], why, sizeof why)) {
-    fprintf(stderr, "orvane-rasterdata: %s: %s\n", argv[1], why[0] ? why : "cannot be opened");
-    return 1;
-  }
+  if (!open_tool_media("orvane-rasterdata", argv[1])) return 1;
   static RASTER_DATA data;
   make_raster_data(&data);
   static unsigned char bytes[RASTER_DATA_SIZE];

@@ -128,15 +128,7 @@ int main(int argc, char **argv)
     fputs(usage, stderr);
     return 2;
   }
-  if (!start_headless()) {
-    fprintf(stderr, "orvane-frames: cannot start Allegro\n");
-    return 1;
-  }
-  char why[200];
-  if (!open_media(dat_file, why, sizeof why)) {
-    fprintf(stderr, "orvane-frames: %s: %s\n", dat_file, why[0] ? why : "cannot be opened");
-    return 1;
-  }
+  if (!open_tool_media("orvane-frames", dat_file)) return 1;
   int status = frames(outdir, levels_file, solutions_file, min_ticks);
   close_media();
   stop_headless();

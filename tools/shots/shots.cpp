@@ -71,15 +71,7 @@ int main(int argc, char **argv)
     return 1;
   }
 
-  if (!start_headless()) {
-    fprintf(stderr, "orvane-shots: cannot start Allegro\n");
-    return 1;
-  }
-  char why[200];
-  if (!open_media(dat_file, why, sizeof why)) {
-    fprintf(stderr, "orvane-shots: %s: %s\n", dat_file, why[0] ? why : "cannot be opened");
-    return 1;
-  }
+  if (!open_tool_media("orvane-shots", dat_file)) return 1;
   int status = shots(outdir, levels_file);
   close_media();
   stop_headless();

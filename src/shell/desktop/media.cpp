@@ -90,6 +90,18 @@ bool open_media(const char *path, char *why, size_t why_size)
   return false;
 }
 
+bool open_tool_media(const char *tool, const char *path)
+{
+  if (!start_headless()) {
+    fprintf(stderr, "%s: cannot start Allegro\n", tool);
+    return false;
+  }
+  char why[200];
+  if (open_media(path, why, sizeof why)) return true;
+  fprintf(stderr, "%s: %s: %s\n", tool, path, why[0] ? why : "cannot be opened");
+  return false;
+}
+
 void close_media(void)
 {
   if (buffer) destroy_bitmap(buffer);

@@ -27,6 +27,9 @@ bool load_media(const char *path, char *why, size_t why_size);
 bool start_drawing(void);
 // Both of the above, for the tools: false with a reason in why (empty when there is no file).
 bool open_media(const char *path, char *why, size_t why_size);
+// A tool's bring-up: Allegro headless and the data file at path opened, or false with the reason
+// said on stderr after the tool's name.
+bool open_tool_media(const char *tool, const char *path);
 // Releases what the calls above made; safe at any stage, and again.
 void close_media(void);
 
