@@ -2,8 +2,9 @@
 # The level set's figures (a benchmark, not a test): rates the set and holds every level after the
 # lessons to what a set of puzzles should meet, printing each figure with "ok" or "FAILS".
 #   scripts/level-figures.sh [FILE [SOLUTIONS [NOTES]]]     (default: the shipped set)
-# The lessons are the levels before the first one the designer's notes name. RATE=FILE reads a
-# rate output made before instead of rating again; BUILD=DIR uses a built tree; JOBS=N threads.
+# The lessons are the levels before the first one the designer's notes name. Slack is counted in
+# full. RATE=FILE reads a rate output made before instead of rating again; BUILD=DIR uses a built
+# tree; JOBS=N threads.
 # Exit status 0 when every figure is met.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,9 @@ fi
 tmp=$(scratch_dir figures)
 trap 'rm -rf "$tmp"' EXIT
 if [ -n "${RATE:-}" ]; then cp "$RATE" "$tmp/rate"
-else "$build/orvane-levels" rate "$file" --jobs "${JOBS:-$(nproc 2>/dev/null || echo 2)}" >"$tmp/rate"
+else
+  # Slack counted in full: a count cut short is no figure.
+  "$build/orvane-levels" rate "$file" --slack-runs 0 --jobs "${JOBS:-$(nproc 2>/dev/null || echo 2)}" >"$tmp/rate"
 fi
 # The first named level: a line of the notes "NN  Name  idea" after the heading "The levels".
 first=$(awk '/^The levels/ {on = 1} on && /^ ?[0-9]+  +[A-Z]/ {print $1; exit}' "$notes")
