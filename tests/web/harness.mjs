@@ -48,12 +48,17 @@ export async function launch_browser(scratch, extra_args = []) {
 }
 
 // A page at url, with the game running (or the page's notice up, when wait_running is false).
+// Running means a tick has read the mouse: the game takes a button down at its first tick for one
+// held since before the start, so a click before that would be no click.
 export async function open_page(browser, url, {wait_running = true, viewport = {width: 1000, height: 760}} = {}) {
   const context = await browser.newContext({viewport});
   const page = await context.newPage();
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
   await page.goto(url);
-  if (wait_running) await page.waitForFunction(() => window.orvane && window.orvane.running(), null, {timeout: 20000});
+  if (wait_running) {
+    await page.waitForFunction(() => window.orvane && window.orvane.running() && window.orvane.ticks() > 0, null,
+                               {timeout: 20000});
+  }
   return page;
 }
 
