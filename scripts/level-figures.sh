@@ -3,8 +3,9 @@
 # lessons to what a set of puzzles should meet, printing each figure with "ok" or "FAILS".
 #   scripts/level-figures.sh [FILE [SOLUTIONS [NOTES]]]     (default: the shipped set)
 # The lessons are the levels before the first one the designer's notes name. Slack is counted in
-# full. RATE=FILE reads a rate output made before instead of rating again; BUILD=DIR uses a built
-# tree; JOBS=N threads.
+# full, a level alone again where the whole file's searches met the memory bound together. RATE=FILE
+# reads a rate output made before instead of rating again (RECOUNT=1 still counts such slack
+# again); BUILD=DIR uses a built tree; JOBS=N threads.
 # Exit status 0 when every figure is met.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +25,13 @@ else
   # Slack counted in full: a count cut short is no figure.
   "$build/orvane-levels" rate "$file" --slack-runs 0 --jobs "${JOBS:-$(nproc 2>/dev/null || echo 2)}" >"$tmp/rate"
 fi
+# A slack cut short while the other levels' searches shared the memory bound: counted again alone.
+for n in $(sed -n 's/^level \([0-9]*\):.*, slack [0-9]*+,.*/\1/p' "$tmp/rate"); do
+  [ -n "${RATE:-}" ] && [ -z "${RECOUNT:-}" ] && break
+  slack=$("$build/orvane-levels" rate "$file" --level "$n" --trials 0 --slack-runs 0 \
+          --jobs "${JOBS:-$(nproc 2>/dev/null || echo 2)}" | sed -n 's/^level [0-9]*:.*, slack \([0-9]*+\{0,1\}\),.*/\1/p')
+  sed -i "s/^\(level $n:.*, slack \)[0-9]*+,/\1$slack,/" "$tmp/rate"
+done
 # The first named level: a line of the notes "NN  Name  idea" after the heading "The levels".
 first=$(awk '/^The levels/ {on = 1} on && /^ ?[0-9]+  +[A-Z]/ {print $1; exit}' "$notes")
 [ -n "$first" ] || { echo "level-figures: $notes names no level" >&2; exit 2; }

@@ -114,6 +114,10 @@ try {
   console.log(`${minutes} minutes of play: ${solved} levels solved, ${await page.evaluate(() => window.orvane.frames())} frames`);
   console.log(`  JS heap after GC: first ${kb(js[0])}, last ${kb(js[js.length - 1])}, least ${kb(Math.min(...js))}, most ${kb(Math.max(...js))} (${samples.length} samples)`);
   console.log(`  wasm memory: first ${kb(wasm[0])}, last ${kb(wasm[wasm.length - 1])}, most ${kb(Math.max(...wasm))}`);
+  // The first sample is the page before any play: what the first levels warm up is no leak.
+  const warm = js.slice(1);
+  console.log(`  JS heap from the first half minute of play on: ${kb(warm[0])} to ${kb(warm[warm.length - 1])}, least ${kb(Math.min(...warm))}, most ${kb(Math.max(...warm))}`);
+  console.log(`  every sample (KB): ${js.map((b) => Math.round(b / 1024)).join(' ')}`);
 } finally {
   await browser.close();
   await server.close();
