@@ -4,7 +4,7 @@
 # the budget. Usage: scripts/readme-gif.sh [LEVEL] [--fast]; BUILD=DIR uses a built tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-level=${1:-39}
+level=${1:-36}
 speed=${2:-}
 BUILD=${BUILD:-}
 if [ -z "$BUILD" ]; then
