@@ -62,7 +62,7 @@ enum IDEA {
                       // in the way and a turn again
   IDEA_CHAIN,         // a bomb set off by another bomb's blast
   IDEA_BLAST_OPEN,    // a wall or brick broken by a blast, where a ball stands later
-  IDEA_BLAST_BALL,    // a rolling ball destroyed by a blast
+  IDEA_BLAST_BALL,    // a ball destroyed by a blast, rolling or stuck
   IDEA_BRICK_OPEN,    // a brick broken by a ball, and with a wall there instead it fails
   IDEA_BRICK_BOUNCE,  // a brick broken by a ball, and with floor there instead it fails
   IDEA_JUMP,          // a ball launched over what a rolling ball could not pass

@@ -89,7 +89,7 @@ static void rate_usage(FILE *out)
         "                           send it: a wall or brick in the way, and it turned again\n"
         "               chain       a bomb set off by the blast of another\n"
         "               blast-open  a blast breaks a wall or brick where a ball stands later\n"
-        "               blast-ball  a blast destroys a rolling ball\n"
+        "               blast-ball  a blast destroys a ball, rolling or stuck\n"
         "               brick-open  a ball breaks a brick, and with a wall there it fails\n"
         "               brick-bounce  a ball breaks a brick, and with floor there it fails\n"
         "               jump        a ball is launched over a cell it could not roll over\n"
