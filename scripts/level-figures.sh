@@ -12,12 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 file=${1:-$root/assets/levels.txt}
 solutions=${2:-$root/tests/levels-tools/solutions.txt}
 notes=${3:-$root/assets/levels-notes.txt}
-if [ -n "${BUILD:-}" ]; then build=$BUILD
-else
-  bash "$root/scripts/build.sh" build >/dev/null
-  build=$root/build
-fi
 . "$root/scripts/scratch-game.sh"
+build=$(built_tree "$root")
 tmp=$(scratch_dir figures)
 trap 'rm -rf "$tmp"' EXIT
 if [ -n "${RATE:-}" ]; then cp "$RATE" "$tmp/rate"

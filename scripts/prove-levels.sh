@@ -19,12 +19,8 @@ else stored=
 fi
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 limit=${TIME_LIMIT:-1000000}
-if [ -n "${BUILD:-}" ]; then build=$BUILD
-else
-  bash "$root/scripts/build.sh" build >/dev/null
-  build=$root/build
-fi
 . "$root/scripts/scratch-game.sh"
+build=$(built_tree "$root")
 tmp=$(scratch_dir prove)
 trap 'rm -rf "$tmp"' EXIT
 

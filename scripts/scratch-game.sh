@@ -20,6 +20,16 @@
 GAME_DIR=
 GAME_ENV=()
 
+# built_tree ROOT: the build tree a script runs from, $BUILD when set, else ROOT/build, built first
+# (its output kept back; a failed build fails the caller).
+built_tree() {
+  if [ -n "${BUILD:-}" ]; then
+    echo "$BUILD"
+    return 0
+  fi
+  bash "$1/scripts/build.sh" build >/dev/null && echo "$1/build"
+}
+
 scratch_dir() {
   mktemp -d "${TMPDIR:-/tmp}/orvane-$1.XXXXXX"
 }
