@@ -64,6 +64,13 @@ int step(int cell, int code)
   return cell + delta[d];
 }
 
+// A held ball faces a bomb, lit or not: it is the ball that set it off.
+bool faces_bomb(const VIEW &v, int cell, int code)
+{
+  int faced = v.top[step(cell, code)];
+  return faced == CELL_BOMB || detonating(faced);
+}
+
 int reverse_of(int code)
 {
   static const int back[4] = {CELL_BALL_RIGHT, CELL_BALL_LEFT, CELL_BALL_DOWN, CELL_BALL_UP};
@@ -204,10 +211,7 @@ void compare(WATCH *w, int tick)
           // Filled it.
         } else if (look_ahead) lost_at.push_back(c);
         else if (code <= CELL_BALL_DOWN) note(w, IDEA_BLAST_BALL);
-        // A held ball that did not set the bomb off (it faces no bomb): stuck, and blown away.
-        else if (code <= CELL_BALL_DOWN_HELD && b.top[step(c, code)] != CELL_BOMB &&
-                 !detonating(b.top[step(c, code)]))
-          note(w, IDEA_BLAST_BALL);
+        else if (code <= CELL_BALL_DOWN_HELD && !faces_bomb(b, c, code)) note(w, IDEA_BLAST_BALL);  // stuck, blown away
       }
     } else {
       const FLYING_BALL *was = flying_at(b, c);
