@@ -8,20 +8,22 @@
 #                                                 eraser) and clicks cell X,Y (1..18, 1..13)
 #   playtest.sh go DIR [SECONDS]                  the start (or speed) button, then a screenshot
 #                                                 DIR/after.png SECONDS later (default 8)
-#   playtest.sh reset DIR                         RESET while editing; REPLAY after a run
+#   playtest.sh reset DIR                         RESET: the level as loaded, the full stock
+#   playtest.sh replay DIR                        REPLAY after a solved run
 #   playtest.sh edit DIR                          EDIT after a solved run: back with the tiles
 #   playtest.sh click DIR PX PY                   a click at a pixel of the 640x480 screen
 #   playtest.sh stop DIR                          ends the game and the server
 # BUILD=DIR uses a built tree. The game runs with --nosound, in DIR's scratch game folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 2 ] || { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+. "$root/scripts/screen-points.sh"
+[ $# -ge 2 ] || { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" >&2; exit 2; }
 cmd=$1 dir=$2
 shift 2
-kinds='.#%/\*^xolrud'
 
 display() {
   [ -s "$dir/display.env" ] || { echo "playtest: no game started in $dir" >&2; exit 2; }
+  kill -0 "$(cat "$dir/game.pid")" 2>/dev/null || { echo "playtest: the game has ended: $(cat "$dir/game.log")" >&2; exit 1; }
   export DISPLAY=$(cat "$dir/display.env")
 }
 # A press held over a tick or more (a tick is 20 ms), where the game has drawn the pointer.
@@ -47,7 +49,7 @@ case $cmd in
     mkdir -p "$dir"
     . "$root/scripts/scratch-game.sh"
     . "$root/scripts/private-x.sh"
-    build=$(built_tree "$root")
+    build=$(realpath "$(built_tree "$root")")
     if [ -n "$level" ]; then
       # The level alone: 17 lines a level (15 rows, the counts, a blank line).
       sed -n "$((17 * (level - 1) + 1)),$((17 * level))p" "$levels" >"$dir/level.txt"
@@ -60,22 +62,22 @@ case $cmd in
     (cd "$GAME_DIR" && exec env "${GAME_ENV[@]}" "$build/orvane" --nosound levels.txt >"$dir/game.log" 2>&1) &
     echo $! >"$dir/game.pid"
     sleep 2
+    if ! kill -0 "$(cat "$dir/game.pid")" 2>/dev/null; then
+      x_stop
+      echo "playtest: the game has ended: $(cat "$dir/game.log")" >&2
+      exit 1
+    fi
     echo "playtest: the game runs on $DISPLAY; look with: $0 shot $dir OUT.png"
     ;;
   shot) display; import -window root "${1:?shot DIR OUT.png}" ;;
-  pick)
-    i=0
-    while [ "${kinds:$i:1}" != "${1:?pick DIR K}" ]; do
-      i=$((i + 1))
-      [ $i -lt 13 ] || { echo "playtest: no kind '$1'" >&2; exit 2; }
-    done
-    press $((40 * i + 20)) 456  # the palette's slots, 40 pixels wide, in the counts' order
+  place)
+    [ $# -eq 3 ] || { echo "playtest: place DIR X Y K" >&2; exit 2; }
+    pick=$(palette_point "$3") || exit 2
+    press $pick
+    press $(cell_point "$1" "$2")
     ;;
-  cell) press $((32 * ${1:?cell DIR X Y} + 16)) $((28 * ${2:?cell DIR X Y} + 26)) ;;  # 32 x 28 cells, 12 down
-  place) bash "$0" pick "$dir" "${3:?place DIR X Y K}"; bash "$0" cell "$dir" "$1" "$2" ;;
-  go) press 560 448; sleep "${1:-8}"; display; import -window root "$dir/after.png"; echo "$dir/after.png" ;;
-  reset) press 620 440 ;;
-  edit) press 620 456 ;;
+  go) press $(button_point run); sleep "${1:-8}"; display; import -window root "$dir/after.png"; echo "$dir/after.png" ;;
+  reset | replay | edit) press $(button_point "$cmd") ;;
   click) press "${1:?click DIR PX PY}" "${2:?click DIR PX PY}" ;;
   stop)
     for f in game.pid xvfb.pid; do

@@ -11,20 +11,20 @@ export UBSAN_OPTIONS="print_stacktrace=1:log_path=$E2E_TMP/ubsan"
 start_game --windowed
 wait_window
 solved=$("$BUILD/tests/e2e/datpeek" "$GAME_DIR/orvane.dat" 60 | md5sum | cut -d' ' -f1)
-click 140 456                                  # select the deflector
-click 336 222                                  # place it
-click 560 448                                  # start
+click $(palette_point /)                       # select the deflector
+click $(cell_point 10 7)                       # place it
+click $(button_point run)                      # start
 wait_region 40 equals "$solved" 520 48 0 432 || fail "level 1 was not solved"
-click 620 440                                  # replay
-click 560 448                                  # fast
+click $(button_point replay)                   # replay
+click $(button_point run)                      # fast
 wait_region 40 equals "$solved" 520 48 0 432 || fail "the replay was not solved"
-click 620 456                                  # back to editing
-click 588 472                                  # next level
-click 560 448                                  # start level 2: it fails
+click $(button_point edit)                     # back to editing
+click $(button_point next)                     # next level
+click $(button_point run)                      # start level 2: it fails
 sleep 2
 click 300 300                                  # back to editing
-click 532 472                                  # previous level
-click 620 472                                  # quit
+click $(button_point prev)                     # previous level
+click $(button_point quit)                     # quit
 wait_game_exit 30
 [ "$GAME_STATUS" = 0 ] || fail "the game ended with status $GAME_STATUS"
 shopt -s nullglob

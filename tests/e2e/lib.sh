@@ -4,6 +4,7 @@
 
 . "$E2E_DIR/../../scripts/private-x.sh"
 . "$E2E_DIR/../../scripts/scratch-game.sh"
+. "$E2E_DIR/../../scripts/screen-points.sh"
 E2E_TMP=$(scratch_dir e2e)
 GAME_PID=
 GAME_STATUS=

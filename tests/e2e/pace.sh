@@ -64,8 +64,8 @@ try_pace() {
   from=$(audio_frames)
   normal=$(rate_over 6)
   # Start, then fast: each click held until the run button shows it.
-  click_until_change 560 448 40 32 520 432
-  click_until_change 560 448 40 32 520 432
+  click_until_change $(button_point run) 40 32 520 432
+  click_until_change $(button_point run) 40 32 520 432
   xdotool mousemove --window "$WIN" 300 200
   sleep 1
   fast=$(rate_over 6)

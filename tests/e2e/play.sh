@@ -25,7 +25,7 @@ echo "silenced music: $quiet"
 
 # Select the deflector: its tone sounds.
 from=$(audio_frames)
-click 140 456
+click $(palette_point /)
 heard "$from" "selection tone"
 
 # Place it where the ball turns up into the hole: the click sounds and the count drops.
@@ -33,7 +33,7 @@ exhausted=$("$BUILD/tests/e2e/datpeek" "$GAME_DIR/orvane.dat" colour 3)
 shot "$E2E_TMP/before.png"
 [ "$(colour_count "$E2E_TMP/before.png" "$exhausted" 40 8 120 472)" = 0 ] || fail "the deflector's count shows as used up before placing"
 from=$(audio_frames)
-click 336 222
+click $(cell_point 10 7)
 heard "$from" "placing click"
 xdotool mousemove --window "$WIN" 300 300
 for i in $(seq 25); do
@@ -47,7 +47,7 @@ done
 shot "$E2E_TMP/edit1.png"
 board_before=$(region_sum "$E2E_TMP/edit1.png" 640 432 0 0)
 from=$(audio_frames)
-click 560 448
+click $(button_point run)
 heard "$from" "start sound"
 xdotool mousemove --window "$WIN" 300 300
 wait_region 5 differs "$board_before" 640 432 0 0 || fail "nothing moved on the board"
@@ -67,7 +67,7 @@ level2=$(region_sum "$E2E_TMP/level2.png" 400 8 120 472)
 
 # Level 2 as loaded drops its ball into a pit: the failed picture and sound.
 from=$(audio_frames)
-click 560 448
+click $(button_point run)
 failed=$(peek 62)
 wait_region 30 equals "$failed" 520 48 0 432 || fail "no failed picture"
 heard "$from" "failed sound"

@@ -7,7 +7,7 @@ prepare_game_dir "$E2E_DIR/levels.txt"
 for opts in "--windowed" "--NoSound --windowed"; do
   start_game $opts
   wait_window
-  point_at 620 472
+  point_at $(button_point quit)
   press_until_exit 10
   [ "$GAME_STATUS" = 0 ] || fail "quit button ($opts): status $GAME_STATUS"
 done
