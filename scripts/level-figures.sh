@@ -22,8 +22,9 @@ else
   "$build/orvane-levels" rate "$file" --slack-runs 0 --jobs "${JOBS:-$(nproc 2>/dev/null || echo 2)}" >"$tmp/rate"
 fi
 # A slack cut short while the other levels' searches shared the memory bound: counted again alone.
-for n in $(sed -n 's/^level \([0-9]*\):.*, slack [0-9]*+,.*/\1/p' "$tmp/rate"); do
-  [ -n "${RATE:-}" ] && [ -z "${RECOUNT:-}" ] && break
+cut_short=
+[ -n "${RATE:-}" ] && [ -z "${RECOUNT:-}" ] || cut_short=$(sed -n 's/^level \([0-9]*\):.*, slack [0-9]*+,.*/\1/p' "$tmp/rate")
+for n in $cut_short; do
   slack=$("$build/orvane-levels" rate "$file" --level "$n" --trials 0 --slack-runs 0 \
           --jobs "${JOBS:-$(nproc 2>/dev/null || echo 2)}" | sed -n 's/^level [0-9]*:.*, slack \([0-9]*+\{0,1\}\),.*/\1/p')
   sed -i "s/^\(level $n:.*, slack \)[0-9]*+,/\1$slack,/" "$tmp/rate"
